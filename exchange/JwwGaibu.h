@@ -1,0 +1,428 @@
+// The drawing-data store of an external tool of the Jw_cad host: the records the host hands over
+// in its exchange file, the drawing's settings, the working attributes, and the command lines
+// written back. One TJGdata carries one run: the reader fills it, the writer empties it into a
+// command file. No operation throws; bad input is corrected or dropped where it is met.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace k802 {
+
+// Attribute block, the first field (att) of every entity record.
+struct TJwwEntAttr {
+    int IPNo = 0; // indicated point tied to the entity (the "hhp" read before it), 0 for none
+    int LGrp = 0; // layer group 0..15
+    int Lay = 0;  // layer 0..15
+    int Col = 0;  // colour code: line colour, point colour (points, markers) or text colour
+    int Ltp = 0;  // line-type code
+    int Wid = 0;  // line width 0..30000
+    int Attr = 0; // bits: 1 z1, 2 z2, 4 z3, 8 z4, 16 z5
+};
+
+struct TJwwEntLine {
+    TJwwEntAttr att;
+    int CrvNo = 0; // curve ("pl" .. "#") the line belongs to, 0 for a free line
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+struct TJwwEntCircle {
+    TJwwEntAttr att;
+    double cx = 0, cy = 0, cr = 0;
+};
+
+struct TJwwEntArc {
+    TJwwEntAttr att;
+    double cx = 0, cy = 0, cr = 0;
+    double sa = 0, ea = 0; // start and end angle
+    double he = 0;         // flatness
+    double ka = 0;         // tilt angle
+};
+
+struct TJwwEntText {
+    TJwwEntAttr att; // att.Col is the text colour, taken from the text style
+    int no = 0;      // 0 ch, 1 cv, 2 cs, 3 cr, 4 co, 5 cp, 6 ct, 7 ck, 8 cz, 9 c2
+    int cc = 0;      // the "cc" setting in force, 0..8
+    int cn = 0;      // text style 0..10; 0 has sizes of its own, 1..10 index Mojisyu
+    double mw = 0, mh = 0, md = 0; // character width, height, spacing
+    double x1 = 0, y1 = 0;         // start point
+    double x2 = 0, y2 = 0;         // direction vector
+    std::u16string fo;             // font name
+    std::u16string st;             // the text
+};
+
+struct TJwwEntPnt {
+    TJwwEntAttr att; // att.Col is the point colour
+    double px = 0, py = 0;
+};
+
+struct TJwwEntMark {
+    TJwwEntAttr att; // att.Col is the point colour
+    double px = 0, py = 0;
+    double bai = 0; // size factor
+    double ang = 0;
+    int cod = 0; // marker code -7..11
+};
+
+struct TJwwEntDim {
+    TJwwEntAttr att;
+    TJwwEntLine lin; // the dimension line, CrvNo 0
+    TJwwEntText txt; // the dimension text, no 2
+};
+
+struct TJwwEntBlk {
+    TJwwEntAttr att;
+    double px = 0, py = 0;
+    std::u16string nam;
+};
+
+struct TJwwEntSld2 {
+    TJwwEntAttr att;
+    int Color = 0; // RGB value of the solid
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+struct TJwwEntSld3 {
+    TJwwEntAttr att;
+    int Color = 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+};
+
+struct TJwwEntSld4 {
+    TJwwEntAttr att;
+    int Color = 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0, x4 = 0, y4 = 0;
+};
+
+struct TJwwEntSldC {
+    TJwwEntAttr att;
+    int Color = 0;
+    double cx = 0, cy = 0, cr = 0;
+    double he = 0, ka = 0, sa = 0, da = 0;
+    int fl = 0; // the solid's code
+};
+
+struct TJwwEntSldD {
+    TJwwEntAttr att;
+    int Color = 0;
+    double cx = 0, cy = 0, cr = 0;
+    double he = 0, ka = 0, sa = 0, da = 0;
+    double ri = 0; // inner radius
+};
+
+// One entry of the order list: element no of the array of kind yn.
+struct TJwwEntNo {
+    int yn = 0;
+    int no = 0;
+};
+
+// One segment of the polyline buffer.
+struct TJwwPLine {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+struct TJwwIndPoint {
+    bool flg = false; // the point was given
+    double x = 0, y = 0;
+    int sta = 0; // suffix of its "hp" record: 0 none, 1 "-", 2 "ln", 3 "ci", 4 "ch"
+};
+
+// One text style of Mojisyu.
+struct TJwwMojisyu {
+    double W = 0, H = 0, D = 0; // character width, height, spacing
+    int C = 0;                  // colour code
+};
+
+constexpr int EntKindNone = 0;
+constexpr int EntKindLine = 1;
+constexpr int EntKindCircle = 2;
+constexpr int EntKindArc = 3;
+constexpr int EntKindText = 4;
+constexpr int EntKindPoint = 5;
+constexpr int EntKindMark = 6;
+constexpr int EntKindDim = 7;
+constexpr int EntKindBlock = 8;
+constexpr int EntKindSolid2 = 9;
+constexpr int EntKindSolid3 = 10;
+constexpr int EntKindSolid4 = 11;
+constexpr int EntKindSolidC = 12;
+constexpr int EntKindSolidD = 13;
+constexpr int EntKindSolidO = 14;
+constexpr int EntKindSolidG = 15;
+
+// Capacity of the array for a store of n elements: arrays grow to n + 999 when n leaves remainder
+// 1 on division by 1000, so their length is always the first multiple of 1000 not below n.
+// (The vector's own capacity grows geometrically underneath, so a block costs no full copy.)
+template <class T>
+void GrowForCount(std::vector<T>& array, int n) {
+    if (n % 1000 == 1) {
+        const size_t length = static_cast<size_t>(n) + 999;
+        if (array.capacity() < length) array.reserve(std::max(length, array.capacity() * 2));
+        array.resize(length);
+    }
+}
+
+struct TJGdataAccess; // the tests' window onto the private working attributes
+
+class TJGdata {
+    friend struct TJGdataAccess;
+
+    // Working attributes: while the exchange file is read, the running attributes stamped into
+    // each new entity (the flags mark a first occurrence); after S_Init, the writer's memory of
+    // the last value sent (the flags force the next command).
+    bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true,
+         w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
+    int w_IPNo = 0;
+    int w_LGrp = 0, w_Lay = 0;
+    int w_Col = 1;
+    int w_Ltp = 1;
+    int w_Wid = 0;
+    int w_Mjs = 1;
+    double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
+    int w_MjsC = 1;
+    int w_Mbs = 0;
+    std::u16string w_Font;
+    int w_Attr = 0;
+    int w_CrvNo = 0;
+    bool w_CrvFl = false, w_DimFl = false;
+    int w_PtCol = 1;
+    int w_SlCol = 0;
+
+public:
+    bool MojiCode = false; // the exchange file was UTF-8, so the command file is too
+    double Jikukaku = 0.0; // "hk"
+    std::u16string ZumenFile;              // "file="
+    std::array<double, 16> LGrpScale{};    // "hs", by layer group
+    double ZumenXsize = 0, ZumenYsize = 0; // "hzs"
+    std::array<TJwwMojisyu, 11> Mojisyu{}; // text styles 1..10 ("hcw", "hch", "hcd", "hcc")
+    std::array<int, 356> RGB{};            // "hrgb"; DataInit leaves it alone
+    bool Zusun = false;                    // "bz" was read
+    double AreaX1 = 0, AreaY1 = 0, AreaX2 = 0, AreaY2 = 0; // "hn"
+    int CurLGrp = 0, CurLay = 0; // the host's current settings: the first of each in the file
+    int CurCol = 1, CurLtp = 1, CurWid = 0;
+    int CurMjs = 1;
+    double CurMjsW = 2.0, CurMjsH = 2.0, CurMjsD = 0.0;
+    int CurMjsC = 1;
+    std::u16string CurFont;
+    std::vector<TJwwIndPoint> IPoints; // 100 entries, 1..99 from "hp"
+    int IPointN = 0;
+    bool WidF = false;                 // an "lw" record was read: widths are written back
+    std::vector<int> LGrpStat;         // 16, from "lg"
+    std::vector<std::u16string> LGrpName; // 16, from "lgn"
+    std::vector<int> LayStat;             // 256 at LGrp * 16 + Lay, from "ly"
+    std::vector<std::u16string> LayName;  // 256, from "lyn"
+
+    int EntN = 0;
+    std::vector<TJwwEntNo> EntNo; // every stored entity once, in storing order
+    int EntLineN = 0;
+    std::vector<TJwwEntLine> EntLine;
+    TJwwEntLine EntSunLine; // the line of a dimension, held from "msg" to its "cs"
+    int EntCircN = 0;
+    std::vector<TJwwEntCircle> EntCirc;
+    int EntArcN = 0;
+    std::vector<TJwwEntArc> EntArc;
+    int EntTextN = 0;
+    std::vector<TJwwEntText> EntText;
+    int EntPntN = 0;
+    std::vector<TJwwEntPnt> EntPnt;
+    int EntMarkN = 0;
+    std::vector<TJwwEntMark> EntMark;
+    int EntDimN = 0;
+    std::vector<TJwwEntDim> EntDim;
+    int EntBlkN = 0;
+    std::vector<TJwwEntBlk> EntBlk;
+    int EntSld2N = 0;
+    std::vector<TJwwEntSld2> EntSld2;
+    int EntSld3N = 0;
+    std::vector<TJwwEntSld3> EntSld3;
+    int EntSld4N = 0;
+    std::vector<TJwwEntSld4> EntSld4;
+    int EntSldCN = 0;
+    std::vector<TJwwEntSldC> EntSldC;
+    int EntSldEN = 0;
+    std::vector<TJwwEntSldC> EntSldE; // the "se" solids (kind 13)
+    int EntSldON = 0;
+    std::vector<TJwwEntSldD> EntSldO;
+    int EntSldGN = 0;
+    std::vector<TJwwEntSldD> EntSldG;
+
+    int t_MemN = 0;
+    std::vector<std::u16string> t_Mem; // command lines waiting for SaveTempFile
+    int t_PLineN = 0;
+    std::vector<TJwwPLine> t_PLine; // polyline segments; length always t_PLineN
+
+    int aCol = 0, aSCol = 0; // display colour of the colour last set by A_Col/A_Mjs/A_PCol, A_SCol
+
+    // ---- store
+    TJGdata();          // Create
+    virtual ~TJGdata(); // Destroy
+    TJGdata(const TJGdata&) = default;
+    TJGdata& operator=(const TJGdata&) = default;
+
+    // Every field but RGB back to its default; may run at any time.
+    void DataInit();
+    // Releases the dynamic arrays; counts and other fields stay.
+    void DataFree();
+    // Appends the order entry (a_yn, a_no).
+    void SetEntNo(int a_yn, int a_no);
+    // Stamps the working attributes into at.
+    void SetEntAttr(TJwwEntAttr& at) const;
+    // a1 := a2, all seven fields.
+    static void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
+
+    // ---- codes
+    int GetColorItems(int col) const; // colour list position -> colour code
+    int GetLtypeItems(int ltp) const; // line-type list position -> line-type code
+    static int GetColorDisp(int col); // colour code -> RGB value, 0 when unknown
+
+    // ---- setters of the working attributes for the appenders
+    void A_LGrp(int lgrp);
+    void A_Lay(int lay);
+    void A_Col(int col, int mode);
+    void A_Ltp(int ltp, int mode);
+    void A_Wid(int wid);
+    void A_Mjs(int mjs, double mw, double mh, double md, int col, int mode);
+    void A_Mbs(int mbs);
+    void A_Font(const std::u16string& fnt);
+    void A_PCol(int col, int mode);
+    void A_SCol(int col);
+    void A_SColRGB(int r, int g, int b);
+    void A_Attr(int att);
+
+    // ---- appenders: the plain form stamps the working attributes; the explicit form puts at on
+    // the stored record instead. A degenerate entity is not stored and changes nothing.
+    void A_Line(double ax1, double ay1, double ax2, double ay2);
+    void A_Line(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2);
+    void A_Ten(double ax, double ay);
+    void A_Ten(TJwwEntAttr at, double ax, double ay);
+    void A_Mark(double ax, double ay, double abai, double aang, int acod);
+    void A_Mark(TJwwEntAttr at, double ax, double ay, double abai, double aang, int acod);
+    void A_Circle(double ax, double ay, double ar);
+    void A_Circle(TJwwEntAttr at, double ax, double ay, double ar);
+    void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+    void A_Arc(TJwwEntAttr at, double ax, double ay, double ar, double asa, double aea, double ah,
+               double aka);
+    void A_Text(int ano, double ax1, double ay1, double ax2, double ay2, const std::u16string& am);
+    void A_Text(TJwwEntAttr at, int ano, double ax1, double ay1, double ax2, double ay2,
+                const std::u16string& am);
+    void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+               double ty2, const std::u16string& m);
+    void A_Dim(TJwwEntAttr at, double lx1, double ly1, double lx2, double ly2, double tx1,
+               double ty1, double tx2, double ty2, const std::u16string& m);
+    void A_Solid2(double ax1, double ay1, double ax2, double ay2);
+    void A_Solid2(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2);
+    void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
+    void A_Solid3(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                  double ay3);
+    void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                  double ax4, double ay4);
+    void A_Solid4(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                  double ay3, double ax4, double ay4);
+    void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  int acod);
+    void A_SolidC(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                  double asa, double ada, int acod);
+    void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  int acod);
+    void A_SolidD(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                  double asa, double ada, int acod);
+    void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  double ari);
+    void A_SolidO(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                  double asa, double ada, double ari);
+    void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  double ari);
+    void A_SolidG(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                  double asa, double ada, double ari);
+
+    // ---- reader
+    // Loads the exchange file fn into the store (appending to what it holds). MojiCode becomes
+    // true only for a file with the UTF-8 signature. False when the file is missing or unreadable,
+    // in which case the store is left as it was.
+    bool OpenTempFile(const std::u16string& fn);
+
+    // ---- writer: command buffer and file
+    void S_Init();
+    void SendMem(const std::u16string& s);
+    void S_Comment(const std::u16string& s);
+    void StopJwwGaibu();
+    // Writes the buffer ("hq" when empty), every line ended by CR LF, UTF-8 with signature when
+    // MojiCode, else the ANSI code page. A file that could not be written is deleted. True when
+    // the file was written.
+    bool SaveTempFile(const std::u16string& fn);
+
+    // ---- writer: attribute commands (written only on a change or when forced)
+    void S_LGrp(int lgrp);
+    void S_Lay(int lay);
+    void S_Col(int col, int mode);
+    void S_Ltp(int ltp, int mode);
+    void S_Wid(int wid);
+    void S_Mjs(int mjs, double mw, double mh, double md, int col, int mode);
+    void S_Mbs(int mbs);
+    void S_Font(const std::u16string& fnt);
+    void S_PCol(int col, int mode);
+    void S_SCol(int col);
+    void S_SColRGB(int r, int g, int b);
+    void S_Attr(int att);
+    void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);
+    void S_Attr(int at1, int at2, int at3, int at4, int at5);
+    void S_Area();
+
+    // ---- writer: entity commands (degenerate entities write nothing)
+    void S_Line(double x1, double y1, double x2, double y2);
+    void S_Ten(double x, double y);
+    void S_Mark(double x, double y, double bai, double ang, int cod);
+    void S_Circle(double x, double y, double r);
+    void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+    void S_Text(int no, double x1, double y1, double x2, double y2, const std::u16string& m);
+    void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+               double ty2, const std::u16string& m);
+    void S_Solid2(double x1, double y1, double x2, double y2);
+    void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
+    void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                  double y4);
+    void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int cod);
+    void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int cod);
+    void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
+                  double ri);
+    void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
+                  double ri);
+    void S_PLineStart();
+    void S_PLineEnd();
+    void S_PLineSet(double px1, double py1, double px2, double py2);
+    void S_PLine();
+    void S_PLineReset();
+
+    // ---- writer: the whole store. a1..a7 override layer group, layer, colour, line type, width,
+    // text colour and text code for every entity (-1, or for a1/a2 anything outside 0..15, keeps
+    // the entity's own); a8 is the solid colour used with a3 = 10. Holding Escape abandons the
+    // buffer. S_EntAllp writes curve lines as polyline blocks after everything else.
+    void S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+    void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+
+private:
+    void ParseTempLine(const std::u16string& line);
+
+    void S_EntLine(int i, int a1, int a2, int a3, int a4, int a5);
+    void S_EntLinep(int i, int next, int a1, int a2, int a3, int a4, int a5, int& s);
+    void S_EntCircle(int i, int a1, int a2, int a3, int a4, int a5);
+    void S_EntArc(int i, int a1, int a2, int a3, int a4, int a5);
+    void S_EntText(int i, int a1, int a2, int a6, int a7);
+    void S_EntPnt(int i, int a1, int a2, int a3, int a5);
+    void S_EntMark(int i, int a1, int a2, int a3, int a5);
+    void S_EntDim(int i, int a1, int a2, int a3, int a4, int a5, int a6, int a7);
+    void S_EntSld2(int i, int a1, int a2, int a3, int a5, int a8);
+    void S_EntSld3(int i, int a1, int a2, int a3, int a8);
+    void S_EntSld4(int i, int a1, int a2, int a3, int a8);
+    void S_EntSldC(int i, int a1, int a2, int a3, int a8);
+    void S_EntSldE(int i, int a1, int a2, int a3, int a5, int a8);
+    void S_EntSldO(int i, int a1, int a2, int a3, int a8);
+    void S_EntSldG(int i, int a1, int a2, int a3, int a8);
+    // Writes order entry (yn, no) with the overrides; kinds without an emitter write nothing.
+    void S_EntOne(const TJwwEntNo& e, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
+                  int a8);
+};
+
+} // namespace k802

@@ -1,0 +1,65 @@
+// Text and number helpers. Their text forms are part of the exchange, command and settings files,
+// so they are exact and never depend on the user's locale. None of them throws.
+#pragma once
+
+#include <string>
+
+namespace k802 {
+
+// True for "T", "TR", "TRU", "TRUE" in any case, "1", "１", "○", "ON" in any case, "真", "正".
+// Blanks are not trimmed.
+bool TextToBool(const std::u16string& text);
+// "1" or "0".
+std::u16string BoolToText(bool value);
+
+// Decimal (-2147483648..2147483647) or hexadecimal after "$", "x", "X", "0x" or "0X" (at most
+// eight significant digits, taken as a signed 32-bit value), after optional leading blanks and
+// one sign. Anything else, a trailing blank included, gives 0.
+int TextToInt(const std::u16string& text);
+std::u16string IntToText(int value);
+
+// Reads a real as the host writes it: blanks, an optional sign, digits with at most one full
+// stop, an optional exponent, then nothing. Any other text gives 0 rather than an error, because
+// every caller treats an unreadable number as zero; so does a number beyond the range of a
+// double. The user's locale is never consulted.
+double TextToFloat(const std::u16string& text);
+// 15 significant digits (halves away from zero after a first rounding to 18), fixed notation for
+// magnitudes from 0.0001 below 1E15, else scientific ("1E-5", "1.5E300"); "0" for both zeros,
+// "INF", "-INF", "NAN".
+std::u16string FloatToText(double value);
+
+// x cut (mode 0), raised (mode 1) or rounded half up (other modes) to n decimals, n from 1 to 14;
+// any other n works to whole units.
+double RoundDigits(int n, int mode, double x);
+double PointDistance(double x1, double y1, double x2, double y2);
+
+// Text slicing counts UTF-16 code units from 0.
+int TextLength(const std::u16string& s);
+// The one unit at index i; the empty text when i is outside s.
+std::u16string CharAt(const std::u16string& s, int i);
+// Index of the first occurrence of t in s; -1 when absent or when either text is empty.
+int TextPos(const std::u16string& t, const std::u16string& s);
+// s from index i to its end: all of s for i < 0, empty for i beyond the end.
+std::u16string TextFrom(const std::u16string& s, int i);
+// Up to n units from index i (from 0 for i < 0); empty for n <= 0 or i beyond the end.
+std::u16string TextMid(const std::u16string& s, int i, int n);
+// s without blanks, ideographic spaces and control characters below U+0020.
+std::u16string RemoveBlanks(const std::u16string& s);
+
+// Printable ASCII or half-width katakana, comparing s as a whole text.
+bool IsHankaku(const std::u16string& s);
+// 1 for a high surrogate first unit, 2 for a low one, 0 otherwise (also for the empty text).
+int SurrogateKind(const std::u16string& s);
+
+// A regular file (a link counts when its target is one); false for the empty name.
+bool ExistsFile(const std::u16string& name);
+// Deletes the file; false for the empty name or when it could not be deleted. Never throws.
+bool RemoveFile(const std::u16string& name);
+
+// The Escape key held down right now, read from the keyboard state, not from a message queue.
+bool EscapePressed();
+
+// r + g * 256 + b * 65536, unmasked.
+int MakeRGB(int r, int g, int b);
+
+} // namespace k802

@@ -1,0 +1,43 @@
+// Text files as lists of lines, in the encodings the host and the tool exchange.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace k802 {
+
+enum class TTextEncoding {
+    Ansi,    // no signature: the system's ANSI code page (CP932 off Windows)
+    Utf8,    // EF BB BF
+    Utf16LE, // FF FE
+    Utf16BE, // FE FF
+};
+
+struct TTextLoad {
+    bool ok = false; // the file could be opened and read
+    TTextEncoding encoding = TTextEncoding::Ansi;
+    std::vector<std::u16string> lines;
+};
+
+// Reads the whole file. The signature picks the encoding and is not part of the text; lines end
+// at CR LF, a lone CR or a lone LF; a break at the very end adds no line; a NUL ends the text.
+// Malformed bytes decode to U+FFFD. A missing or unreadable file gives ok = false and no lines.
+TTextLoad LoadTextLines(const std::u16string& fileName);
+
+// Decodes bytes already in memory by the same rules as LoadTextLines (ok is always true).
+TTextLoad DecodeTextLines(std::string_view bytes);
+
+// Writes every line followed by CR LF, replacing the file: as UTF-8 with its signature, or in the
+// ANSI code page without one (a character the code page cannot hold becomes "?"). Returns false
+// when the file could not be created or written; a partly written file is left for the caller.
+bool SaveTextLines(const std::u16string& fileName, const std::vector<std::u16string>& lines,
+                   bool utf8);
+
+// Conversions used by the loader and the saver, exposed for the front ends and tests.
+std::u16string Utf8ToText(std::string_view bytes);
+std::string TextToUtf8(std::u16string_view text);
+std::u16string AnsiToText(std::string_view bytes);
+std::string TextToAnsi(std::u16string_view text);
+
+} // namespace k802
