@@ -42,10 +42,10 @@ struct TJwwEntArc {
 };
 
 struct TJwwEntText {
-    TJwwEntAttr att; // att.Col is the text colour, taken from the text style
-    int no = 0;      // 0 ch, 1 cv, 2 cs, 3 cr, 4 co, 5 cp, 6 ct, 7 ck, 8 cz, 9 c2
-    int cc = 0;      // the "cc" setting in force, 0..8
-    int cn = 0;      // text style 0..10; 0 has sizes of its own, 1..10 index Mojisyu
+    TJwwEntAttr att;               // att.Col is the text colour, taken from the text style
+    int no = 0;                    // 0 ch, 1 cv, 2 cs, 3 cr, 4 co, 5 cp, 6 ct, 7 ck, 8 cz, 9 c2
+    int cc = 0;                    // the "cc" setting in force, 0..8
+    int cn = 0;                    // text style 0..10; 0 has sizes of its own, 1..10 index Mojisyu
     double mw = 0, mh = 0, md = 0; // character width, height, spacing
     double x1 = 0, y1 = 0;         // start point
     double x2 = 0, y2 = 0;         // direction vector
@@ -152,16 +152,19 @@ constexpr int EntKindSolidD = 13;
 constexpr int EntKindSolidO = 14;
 constexpr int EntKindSolidG = 15;
 
-// Capacity of the array for a store of n elements: arrays grow to n + 999 when n leaves remainder
-// 1 on division by 1000, so their length is always the first multiple of 1000 not below n.
-// (The vector's own capacity grows geometrically underneath, so a block costs no full copy.)
+// Makes an array long enough for a store of n elements. Arrays grow to n + 999 when n leaves
+// remainder 1 on division by 1000, so their length is the first multiple of 1000 not below n;
+// an array that something cut shorter than that (the conversion trims EntCirc and EntNo) is
+// brought back to it too, so the new element always exists. Never shrinks. Spare elements are
+// zero-filled. The vector's capacity grows geometrically underneath, so a block costs no copy of
+// the whole array. Throws only std::bad_alloc, leaving the array as it was.
 template <class T>
 void GrowForCount(std::vector<T>& array, int n) {
-    if (n % 1000 == 1) {
-        const size_t length = static_cast<size_t>(n) + 999;
-        if (array.capacity() < length) array.reserve(std::max(length, array.capacity() * 2));
-        array.resize(length);
-    }
+    if (n <= 0) return;
+    const size_t length = (static_cast<size_t>(n) + 999) / 1000 * 1000;
+    if (array.size() >= length) return;
+    if (array.capacity() < length) array.reserve(std::max(length, array.capacity() * 2));
+    array.resize(length);
 }
 
 struct TJGdataAccess; // the tests' window onto the private working attributes
@@ -191,10 +194,10 @@ class TJGdata {
     int w_SlCol = 0;
 
 public:
-    bool MojiCode = false; // the exchange file was UTF-8, so the command file is too
-    double Jikukaku = 0.0; // "hk"
-    std::u16string ZumenFile;              // "file="
-    std::array<double, 16> LGrpScale{};    // "hs", by layer group
+    bool MojiCode = false;              // the exchange file was UTF-8, so the command file is too
+    double Jikukaku = 0.0;              // "hk"
+    std::u16string ZumenFile;           // "file="
+    std::array<double, 16> LGrpScale{}; // "hs", by layer group
     double ZumenXsize = 0, ZumenYsize = 0; // "hzs"
     std::array<TJwwMojisyu, 11> Mojisyu{}; // text styles 1..10 ("hcw", "hch", "hcd", "hcc")
     std::array<int, 356> RGB{};            // "hrgb"; DataInit leaves it alone
@@ -208,8 +211,8 @@ public:
     std::u16string CurFont;
     std::vector<TJwwIndPoint> IPoints; // 100 entries, 1..99 from "hp"
     int IPointN = 0;
-    bool WidF = false;                 // an "lw" record was read: widths are written back
-    std::vector<int> LGrpStat;         // 16, from "lg"
+    bool WidF = false;                    // an "lw" record was read: widths are written back
+    std::vector<int> LGrpStat;            // 16, from "lg"
     std::vector<std::u16string> LGrpName; // 16, from "lgn"
     std::vector<int> LayStat;             // 256 at LGrp * 16 + Lay, from "ly"
     std::vector<std::u16string> LayName;  // 256, from "lyn"
@@ -263,7 +266,8 @@ public:
 
     // Every field but RGB back to its default; may run at any time.
     void DataInit();
-    // Releases the dynamic arrays; counts and other fields stay.
+    // Releases the 23 dynamic arrays and sets their counts (and IPointN) to 0, so that no count
+    // is left naming elements that are gone; every other field stays.
     void DataFree();
     // Appends the order entry (a_yn, a_no).
     void SetEntNo(int a_yn, int a_no);
@@ -403,6 +407,17 @@ public:
     void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
 
 private:
+    // The append protocol shared by the appenders and the reader: order entry (kind, count), the
+    // count up by one, the array grown by the block rule, and the new element, cleared and stamped
+    // by SetEntAttr, returned for the caller to fill. The array and the order list grow before
+    // anything is counted, so when memory runs out the result is nullptr and the store is as it
+    // was; an order entry never names an element that is not live.
+    template <class T>
+    T* AppendEnt(int kind, int& count, std::vector<T>& array);
+    // The text style fields of a text or of a dimension's text: cc, cn, sizes and att.Col from
+    // Mojisyu[w_Mjs] for styles 1..10, else from the free style (w_MjsW, w_MjsH, w_MjsD, w_MjsC).
+    void SetTextStyle(TJwwEntText& t) const;
+
     void ParseTempLine(const std::u16string& line);
 
     void S_EntLine(int i, int a1, int a2, int a3, int a4, int a5);
@@ -424,5 +439,21 @@ private:
     void S_EntOne(const TJwwEntNo& e, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
                   int a8);
 };
+
+template <class T>
+T* TJGdata::AppendEnt(int kind, int& count, std::vector<T>& array) {
+    try {
+        GrowForCount(array, count + 1);
+        GrowForCount(EntNo, EntN + 1);
+    } catch (...) {
+        return nullptr;
+    }
+    SetEntNo(kind, count);
+    T& rec = array[static_cast<size_t>(count)];
+    ++count;
+    rec = T{};
+    SetEntAttr(rec.att);
+    return &rec;
+}
 
 } // namespace k802
