@@ -60,30 +60,37 @@ class TForm1 {
 public:
     // exePath: the executable's full path, from which ExeDir and DatFile are derived; empty means
     // the running executable's own (tests and the headless converter pass another).
-    explicit TForm1(TForm1View& view, std::u16string exePath = {});
+    // tempDir: the folder of JWC_TEMP.TXT with its trailing separator; empty means ExeDir, as the
+    // host expects. The headless converter passes the folder it was given.
+    explicit TForm1(TForm1View& view, std::u16string exePath = {}, std::u16string tempDir = {});
     ~TForm1();
 
-    std::u16string DatFile; // the settings file: the executable's path with ".dat"
-    bool OKflag = false;    // the user confirmed with OK
-    int Fmx = 50, Fmy = 50; // window position
-    bool ch1 = true;        // convert points
-    bool ch2 = true;        // convert point markers
-    int ltp = 0;            // line-type list index 0..50
-    int wid = -1;           // -1: the host's current width
-    double e_r = 0.2;       // circle radius 0.000001..100000000
+    std::u16string DatFile;      // the settings file: the executable's path with ".dat"
+    bool OKflag = false;         // the user confirmed with OK
+    int Fmx = 50, Fmy = 50;      // window position
+    bool ch1 = true;             // convert points
+    bool ch2 = true;             // convert point markers
+    int ltp = 0;                 // line-type list index 0..50
+    int wid = -1;                // -1: the host's current width
+    double e_r = 0.2;            // circle radius 0.000001..100000000
     std::unique_ptr<TJGdata> JG; // the store of this run, from FormShow to FormClose
 
     void FormShow();  // the start sequence
     void FormClose(); // the close sequence, whatever closed the window
-    void RunGaibuProc();
+    // The conversion and the command file; true when the file was written. Needs FormShow first.
+    bool RunGaibuProc();
     void OpenDatFile();
     void SaveDatFile();
     void Button1Click(); // OK
     void Button2Click(); // Cancel
 
+    // The exchange file: read by FormShow, rewritten after OK.
+    std::u16string TempFile() const;
+
 private:
     TForm1View& view_;
     std::u16string exePath_;
+    std::u16string tempDir_;
 };
 
 // The 51 entries of the line-type list, in index order.
