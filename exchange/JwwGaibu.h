@@ -418,6 +418,9 @@ private:
     // Mojisyu[w_Mjs] for styles 1..10, else from the free style (w_MjsW, w_MjsH, w_MjsD, w_MjsC).
     void SetTextStyle(TJwwEntText& t) const;
 
+    // The reader's parser: the token slots of a line, reused by OpenTempFile for the whole file,
+    // and the record rules, which reach the working attributes as a nested class.
+    struct TTempParser;
     void ParseTempLine(const std::u16string& line);
 
     void S_EntLine(int i, int a1, int a2, int a3, int a4, int a5);
