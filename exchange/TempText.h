@@ -1,0 +1,61 @@
+// The exchange file as the reader sees it: its bytes decoded a block of lines at a time, and each
+// line split into tokens. OpenTempFile is built from these two; they are exposed on their own for
+// the tests, the fuzz target and the benchmarks.
+#pragma once
+
+#include "util/TextFile.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace k802 {
+
+constexpr int TempTokenSlots = 400;
+
+// The token slots of one line, reused from line to line so that a whole file costs no allocation
+// per line once the slots have grown to the longest tokens.
+struct TTempTokens {
+    std::array<std::u16string, TempTokenSlots> slot;
+    int n = 0; // token count of the last line split; 0 when that line is to be ignored
+};
+
+// Splits line into tokens. Blanks and tabs separate tokens until the first double quote (dropped)
+// or the first equals sign (kept), after which the rest of the line, blanks included, stays in the
+// current token; control characters are dropped. A blank or tab after the last token leaves an
+// empty last token, which counts. A line of more than 400 tokens keeps its first 400 and loses the
+// rest. Slots from n on are empty afterwards.
+void SplitTokens(std::u16string_view line, TTempTokens& tokens);
+
+// Decodes the bytes of a text file into lines by the rules of DecodeTextLines, one block of whole
+// lines at a time, so that a large file never sits in memory as a single list of lines. The bytes
+// must outlive the reader.
+class TTempLineBlocks {
+public:
+    // blockBytes is the size a block aims at; a block always ends after a line break (or at the
+    // end of the text), so a longer line makes a longer block.
+    explicit TTempLineBlocks(std::string_view bytes, std::size_t blockBytes = 1 << 20);
+
+    TTextEncoding Encoding() const { return encoding_; }
+
+    // The lines of the next block, replacing what lines held; false once the text has ended.
+    bool Next(std::vector<std::u16string>& lines);
+
+private:
+    std::size_t BlockEnd(std::size_t from) const;
+    bool BreakAt(std::size_t i) const;
+    bool UnitIs(std::size_t i, char16_t c) const;
+
+    std::string_view bytes_;
+    std::size_t blockBytes_;
+    TTextEncoding encoding_ = TTextEncoding::Ansi;
+    std::size_t unit_ = 1; // bytes per code unit: 2 for UTF-16
+    std::string_view bom_; // the signature put before every block after the first
+    std::size_t pos_ = 0;  // start of the next block
+    bool ended_ = false;   // a NUL ended the text, or every byte has been decoded
+    std::string block_;    // signature and bytes of a block after the first
+};
+
+} // namespace k802
