@@ -1,1 +1,646 @@
-// placeholder
+#include "util/TextFile.h"
+
+#include "util/Platform.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace k802 {
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool IsHigh(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLow(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Decoders write into a buffer the caller sized for the worst case (one unit per input byte, or
+// per two bytes plus one for UTF-16) and return the end of what they wrote.
+
+char16_t* DecodeUtf8(const unsigned char* p, const unsigned char* end, char16_t* out) {
+    while (p != end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            *out++ = b;
+            ++p;
+            continue;
+        }
+        // Lead byte: the number of continuation bytes and the range the first of them must lie
+        // in, which excludes overlong forms, surrogates and code points above U+10FFFF. An
+        // ill-formed sequence gives one U+FFFD for its longest valid beginning.
+        int need = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        std::uint32_t cp = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            need = 1;
+            cp = b & 0x1Fu;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need = 2;
+            cp = b & 0x0Fu;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need = 3;
+            cp = b & 0x07u;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            *out++ = kReplacement;
+            ++p;
+            continue;
+        }
+        ++p;
+        bool complete = true;
+        for (int i = 0; i < need; ++i) {
+            if (p == end || *p < lo || *p > hi) {
+                complete = false;
+                break;
+            }
+            cp = (cp << 6) | (*p & 0x3Fu);
+            ++p;
+            lo = 0x80;
+            hi = 0xBF;
+        }
+        if (!complete) {
+            *out++ = kReplacement;
+        } else if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            *out++ = static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}
+
+char16_t* DecodeUtf16(const unsigned char* p, const unsigned char* end, bool bigEndian,
+                      char16_t* out) {
+    const auto unitAt = [bigEndian](const unsigned char* q) {
+        return static_cast<char16_t>(bigEndian ? (q[0] << 8) | q[1] : q[0] | (q[1] << 8));
+    };
+    while (end - p >= 2) {
+        const char16_t c = unitAt(p);
+        p += 2;
+        if (IsHigh(c) && end - p >= 2 && IsLow(unitAt(p))) {
+            *out++ = c;
+            *out++ = unitAt(p);
+            p += 2;
+        } else {
+            *out++ = IsHigh(c) || IsLow(c) ? kReplacement : c;
+        }
+    }
+    if (p != end) *out++ = kReplacement; // an odd byte count leaves half a unit
+    return out;
+}
+
+void AppendUtf8(std::string& out, std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t cp = text[i];
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+            continue;
+        }
+        if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1])) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+            ++i;
+        } else if (IsHigh(text[i]) || IsLow(text[i])) {
+            cp = kReplacement;
+        }
+        if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        }
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// The ANSI code page as a table built once from the platform's own converter, so that decoding a
+// large file costs a lookup per character instead of a converter call per run of characters.
+struct TAnsiTable {
+    bool utf8 = false;          // Windows set to the UTF-8 code page: decode as UTF-8
+    bool viaSystem = false;     // a code page this table cannot describe: ask the system
+    bool asciiIdentity = false; // bytes below 0x80 stand for themselves
+    std::array<char16_t, 256> single{};
+    std::array<bool, 256> lead{};
+    std::array<bool, 256> trail{};    // second bytes that belong to a double-byte character
+    std::unique_ptr<char16_t[]> pair; // [lead << 8 | trail], U+FFFD when unmapped
+};
+
+enum class TProbe { Ok, Invalid, Incomplete };
+
+#ifdef _WIN32
+
+TProbe ProbeSequence(const unsigned char* bytes, int n, char16_t& unit) {
+    wchar_t out[4];
+    const int got = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS,
+                                        reinterpret_cast<const char*>(bytes), n, out, 4);
+    if (got != 1) return TProbe::Invalid;
+    unit = static_cast<char16_t>(out[0]);
+    return TProbe::Ok;
+}
+
+#else
+
+struct TIconv {
+    iconv_t cd;
+    TIconv(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+    ~TIconv() {
+        if (Valid()) iconv_close(cd);
+    }
+    TIconv(const TIconv&) = delete;
+    TIconv& operator=(const TIconv&) = delete;
+    bool Valid() const { return cd != reinterpret_cast<iconv_t>(-1); }
+};
+
+TProbe ProbeSequence(iconv_t cd, const unsigned char* bytes, int n, char16_t& unit) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in[2];
+    std::memcpy(in, bytes, static_cast<std::size_t>(n));
+    char out[8];
+    char* inPtr = in;
+    char* outPtr = out;
+    std::size_t inLeft = static_cast<std::size_t>(n), outLeft = sizeof out;
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+        return errno == EINVAL ? TProbe::Incomplete : TProbe::Invalid;
+    if (inLeft != 0 || outPtr - out != 2) return TProbe::Invalid;
+    unit = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
+                                 (static_cast<unsigned char>(out[1]) << 8));
+    return TProbe::Ok;
+}
+
+#endif
+
+void BuildAnsiTable(TAnsiTable& t) {
+    t.single.fill(kReplacement);
+#ifdef _WIN32
+    const UINT acp = GetACP();
+    if (acp == CP_UTF8) {
+        t.utf8 = true;
+        return;
+    }
+    CPINFO info;
+    if (!GetCPInfo(CP_ACP, &info) || info.MaxCharSize > 2) {
+        t.viaSystem = true;
+        return;
+    }
+    for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2)
+        for (int b = info.LeadByte[i]; b <= info.LeadByte[i + 1]; ++b) t.lead[b] = true;
+    const auto probe = [](const unsigned char* bytes, int n, char16_t& unit) {
+        return ProbeSequence(bytes, n, unit);
+    };
+#else
+    TIconv conv("UTF-16LE", "CP932");
+    if (!conv.Valid()) {
+        // No converter on this system: ASCII still reads, everything else is unreadable.
+        for (int b = 0; b < 0x80; ++b) t.single[b] = static_cast<char16_t>(b);
+        t.asciiIdentity = true;
+        return;
+    }
+    const auto probe = [&conv](const unsigned char* bytes, int n, char16_t& unit) {
+        return ProbeSequence(conv.cd, bytes, n, unit);
+    };
+#endif
+    for (int b = 0; b < 256; ++b) {
+        const unsigned char byte = static_cast<unsigned char>(b);
+        char16_t unit = 0;
+        const TProbe result = probe(&byte, 1, unit);
+        if (result == TProbe::Ok) t.single[b] = unit;
+#ifndef _WIN32
+        t.lead[b] = result == TProbe::Incomplete;
+#endif
+    }
+    t.asciiIdentity = true;
+    for (int b = 0; b < 0x80; ++b)
+        if (t.single[b] != b || t.lead[b]) t.asciiIdentity = false;
+
+    // The usual trail range of double-byte code pages; a pair that maps widens it.
+    for (int b = 0x40; b <= 0xFC; ++b) t.trail[b] = b != 0x7F;
+    t.pair = std::make_unique<char16_t[]>(65536);
+    for (int i = 0; i < 65536; ++i) t.pair[i] = kReplacement;
+    for (int l = 0; l < 256; ++l) {
+        if (!t.lead[l]) continue;
+        for (int b = 0x21; b < 256; ++b) {
+            const unsigned char bytes[2] = {static_cast<unsigned char>(l),
+                                            static_cast<unsigned char>(b)};
+            char16_t unit = 0;
+            if (probe(bytes, 2, unit) == TProbe::Ok) {
+                t.pair[l << 8 | b] = unit;
+                t.trail[b] = true;
+            }
+        }
+    }
+}
+
+const TAnsiTable& AnsiTable() {
+    static const TAnsiTable table = [] {
+        TAnsiTable t;
+        BuildAnsiTable(t);
+        return t;
+    }();
+    return table;
+}
+
+char16_t* DecodeAnsiTable(const TAnsiTable& t, const unsigned char* p, const unsigned char* end,
+                          char16_t* out) {
+    while (p != end) {
+        if (t.asciiIdentity) {
+            // Most of a drawing's text is ASCII: widen it eight bytes at a time.
+            while (end - p >= 8) {
+                std::uint64_t block;
+                std::memcpy(&block, p, 8);
+                if (block & 0x8080808080808080u) break;
+                for (int i = 0; i < 8; ++i) out[i] = p[i];
+                p += 8;
+                out += 8;
+            }
+            if (p == end) break;
+        }
+        const unsigned char b = *p;
+        if (!t.lead[b]) {
+            *out++ = t.single[b];
+            ++p;
+        } else if (end - p >= 2 && t.trail[p[1]]) {
+            *out++ = t.pair[b << 8 | p[1]];
+            p += 2;
+        } else {
+            // A lead byte without a usable second byte: the next byte is read on its own, so a
+            // line break after a stray lead byte still ends the line.
+            *out++ = kReplacement;
+            ++p;
+        }
+    }
+    return out;
+}
+
+// Appends the decoded ANSI bytes to out (which keeps what it held).
+void DecodeAnsi(std::string_view bytes, std::u16string& out) {
+    const TAnsiTable& t = AnsiTable();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t start = out.size();
+    if (t.utf8) {
+        out.resize(start + bytes.size());
+        out.resize(static_cast<std::size_t>(DecodeUtf8(p, p + bytes.size(), out.data() + start) -
+                                            out.data()));
+        return;
+    }
+#ifdef _WIN32
+    if (t.viaSystem) {
+        if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return;
+        const int n = static_cast<int>(bytes.size());
+        const int units = MultiByteToWideChar(CP_ACP, 0, bytes.data(), n, nullptr, 0);
+        if (units <= 0) return;
+        out.resize(start + static_cast<std::size_t>(units));
+        MultiByteToWideChar(CP_ACP, 0, bytes.data(), n, reinterpret_cast<wchar_t*>(&out[start]),
+                            units);
+        return;
+    }
+#endif
+    out.resize(start + bytes.size());
+    out.resize(static_cast<std::size_t>(
+        DecodeAnsiTable(t, p, p + bytes.size(), out.data() + start) - out.data()));
+}
+
+std::string EncodeAnsi(std::u16string_view text) {
+    std::string out;
+#ifdef _WIN32
+    if (GetACP() == CP_UTF8) {
+        AppendUtf8(out, text);
+        return out;
+    }
+    if (text.empty() || text.size() > 0x7FFFFFFF) return out;
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+    const int n = static_cast<int>(text.size());
+    // No best-fit replacements: a character the code page does not hold becomes "?".
+    const int size =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, n, nullptr, 0, "?", nullptr);
+    if (size <= 0) return out;
+    out.resize(static_cast<std::size_t>(size));
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, n, out.data(), size, "?", nullptr);
+    return out;
+#else
+    TIconv conv("CP932", "UTF-16LE");
+    std::string in;
+    in.reserve(text.size() * 2);
+    for (char16_t c : text) {
+        in.push_back(static_cast<char>(c & 0xFF));
+        in.push_back(static_cast<char>(c >> 8));
+    }
+    out.resize(text.size() * 2 + 16);
+    char* inPtr = in.data();
+    std::size_t inLeft = in.size();
+    std::size_t done = 0;
+    while (inLeft > 0) {
+        char* outPtr = out.data() + done;
+        std::size_t outLeft = out.size() - done;
+        std::size_t result = static_cast<std::size_t>(-1);
+        if (conv.Valid()) {
+            result = iconv(conv.cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        } else if (static_cast<unsigned char>(inPtr[1]) == 0 &&
+                   static_cast<unsigned char>(inPtr[0]) < 0x80) {
+            // Without a converter ASCII is still written as itself.
+            *outPtr++ = inPtr[0];
+            --outLeft;
+            inPtr += 2;
+            inLeft -= 2;
+            result = 0;
+        } else {
+            errno = EILSEQ;
+        }
+        done = static_cast<std::size_t>(outPtr - out.data());
+        if (result != static_cast<std::size_t>(-1)) continue;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // The character at inPtr has no form in the code page (or is a lone surrogate): one "?"
+        // for it, two units for a surrogate pair.
+        if (out.size() - done < 1) out.resize(out.size() * 2);
+        out[done++] = '?';
+        std::size_t skip = 2;
+        const auto unitAt = [](const char* q) {
+            return static_cast<char16_t>(static_cast<unsigned char>(q[0]) |
+                                         (static_cast<unsigned char>(q[1]) << 8));
+        };
+        if (inLeft >= 4 && IsHigh(unitAt(inPtr)) && IsLow(unitAt(inPtr + 2))) skip = 4;
+        inPtr += skip;
+        inLeft -= skip;
+        if (conv.Valid()) iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize(done);
+    return out;
+#endif
+}
+
+void SplitLines(const char16_t* text, std::size_t n, std::vector<std::u16string>& lines) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c != u'\r' && c != u'\n') continue;
+        lines.emplace_back(text + start, i - start);
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.emplace_back(text + start, n - start);
+}
+
+void Decode(std::string_view bytes, TTextLoad& load) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* end = p + bytes.size();
+    const auto has = [&](std::initializer_list<unsigned char> signature) {
+        if (static_cast<std::size_t>(end - p) < signature.size()) return false;
+        return std::memcmp(p, signature.begin(), signature.size()) == 0;
+    };
+    std::u16string text;
+    if (has({0xEF, 0xBB, 0xBF})) {
+        load.encoding = TTextEncoding::Utf8;
+        p += 3;
+    } else if (has({0xFF, 0xFE})) {
+        load.encoding = TTextEncoding::Utf16LE;
+        p += 2;
+    } else if (has({0xFE, 0xFF})) {
+        load.encoding = TTextEncoding::Utf16BE;
+        p += 2;
+    } else {
+        load.encoding = TTextEncoding::Ansi;
+    }
+
+    if (load.encoding == TTextEncoding::Utf16LE || load.encoding == TTextEncoding::Utf16BE) {
+        text.resize(static_cast<std::size_t>(end - p) / 2 + 1);
+        char16_t* textEnd =
+            DecodeUtf16(p, end, load.encoding == TTextEncoding::Utf16BE, text.data());
+        text.resize(static_cast<std::size_t>(textEnd - text.data()));
+        const std::size_t nul = text.find(u'\0');
+        if (nul != std::u16string::npos) text.resize(nul);
+    } else {
+        // A zero byte is a NUL character in UTF-8 and never part of a double-byte character, so
+        // the text can be cut before it is decoded.
+        if (const void* nul = std::memchr(p, 0, static_cast<std::size_t>(end - p)))
+            end = static_cast<const unsigned char*>(nul);
+        const std::string_view rest(reinterpret_cast<const char*>(p),
+                                    static_cast<std::size_t>(end - p));
+        if (load.encoding == TTextEncoding::Utf8) {
+            text.resize(rest.size());
+            text.resize(static_cast<std::size_t>(DecodeUtf8(p, end, text.data()) - text.data()));
+        } else {
+            DecodeAnsi(rest, text);
+        }
+    }
+    SplitLines(text.data(), text.size(), load.lines);
+}
+
+#ifdef _WIN32
+const wchar_t* Wide(const std::u16string& name) {
+    return reinterpret_cast<const wchar_t*>(name.c_str());
+}
+#endif
+
+bool ReadWholeFile(const std::u16string& fileName, std::string& bytes) {
+    if (!UsableFileName(fileName)) return false;
+#ifdef _WIN32
+    HANDLE h = CreateFileW(Wide(fileName), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(h, &size) || size.QuadPart < 0) {
+        ok = false;
+    } else {
+        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const DWORD chunk =
+                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+            DWORD got = 0;
+            if (!ReadFile(h, bytes.data() + done, chunk, &got, nullptr)) {
+                ok = false;
+                break;
+            }
+            if (got == 0) break;
+            done += got;
+        }
+        bytes.resize(done);
+    }
+    CloseHandle(h);
+    return ok;
+#else
+    const int fd = open(NativePath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    // The size is a hint: a file that grows or a special file still reads to its end.
+    bytes.resize(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1);
+    std::size_t done = 0;
+    bool ok = true;
+    for (;;) {
+        if (done == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    close(fd);
+    bytes.resize(done);
+    return ok;
+#endif
+}
+
+bool WriteWholeFile(const std::u16string& fileName, const std::string& bytes) {
+    if (!UsableFileName(fileName)) return false;
+#ifdef _WIN32
+    HANDLE h = CreateFileW(Wide(fileName), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD written = 0;
+        ok = WriteFile(h, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
+        done += written;
+    }
+    return CloseHandle(h) && ok;
+#else
+    const int fd =
+        open(NativePath(fileName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = true;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    // close() reports a write that failed late, on a full disk or a network share.
+    return close(fd) == 0 && ok;
+#endif
+}
+
+} // namespace
+
+TTextLoad LoadTextLines(const std::u16string& fileName) {
+    TTextLoad load;
+    try {
+        std::string bytes;
+        if (!ReadWholeFile(fileName, bytes)) return load;
+        Decode(bytes, load);
+        load.ok = true;
+    } catch (...) {
+        load = TTextLoad();
+    }
+    return load;
+}
+
+TTextLoad DecodeTextLines(std::string_view bytes) {
+    TTextLoad load;
+    try {
+        Decode(bytes, load);
+    } catch (...) {
+        load.lines.clear();
+    }
+    load.ok = true;
+    return load;
+}
+
+bool SaveTextLines(const std::u16string& fileName, const std::vector<std::u16string>& lines,
+                   bool utf8) {
+    try {
+        std::string bytes;
+        if (utf8) {
+            bytes = "\xEF\xBB\xBF";
+            for (const std::u16string& line : lines) {
+                AppendUtf8(bytes, line);
+                bytes += "\r\n";
+            }
+        } else {
+            std::u16string text;
+            for (const std::u16string& line : lines) {
+                text += line;
+                text += u"\r\n";
+            }
+            bytes = EncodeAnsi(text);
+        }
+        return WriteWholeFile(fileName, bytes);
+    } catch (...) {
+        return false;
+    }
+}
+
+std::u16string Utf8ToText(std::string_view bytes) {
+    try {
+        std::u16string text(bytes.size(), u'\0');
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        text.resize(
+            static_cast<std::size_t>(DecodeUtf8(p, p + bytes.size(), text.data()) - text.data()));
+        return text;
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string TextToUtf8(std::u16string_view text) {
+    try {
+        std::string bytes;
+        bytes.reserve(text.size());
+        AppendUtf8(bytes, text);
+        return bytes;
+    } catch (...) {
+        return {};
+    }
+}
+
+std::u16string AnsiToText(std::string_view bytes) {
+    try {
+        std::u16string text;
+        DecodeAnsi(bytes, text);
+        return text;
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string TextToAnsi(std::u16string_view text) {
+    try {
+        return EncodeAnsi(text);
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace k802

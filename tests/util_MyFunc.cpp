@@ -1,0 +1,495 @@
+#include "util/MyFunc.h"
+#include "util/Platform.h"
+#include "util/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+
+using namespace k802;
+
+namespace {
+
+std::string Utf8(std::u16string_view text) {
+    return TextToUtf8(text);
+}
+
+std::uint64_t Bits(double x) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+constexpr double kMax = std::numeric_limits<double>::max();
+
+using std::literals::string_view_literals::operator""sv;
+
+} // namespace
+
+TEST(TextToBool, TrueWordsOnlyAsTheyStand) {
+    struct Row {
+        std::u16string_view text;
+        bool value;
+    };
+    const Row rows[] = {
+        {u"true", true},
+        {u"t", true},
+        {u"Tru", true},
+        {u"tR", true},
+        {u"on", true},
+        {u"1", true},
+        {u"\uFF11", true},
+        {u"\u25CB", true},
+        {u"\u771F", true},
+        {u"\u6B63", true},
+        {u"TRUE ", false},
+        {u" 1", false},
+        {u"YES", false},
+        {u"0", false},
+        {u"2", false},
+        {u"", false},
+        {u"TRUEE", false},                    // longer than every true word
+        {u"\uFF34\uFF32\uFF35\uFF25", false}, // full-width letters have no place among them
+        {u"O", false},
+        {u"1\u0000"sv, false}, // a NUL is a character like any other
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(TextToBool(std::u16string(r.text)), r.value) << Utf8(r.text);
+    EXPECT_TRUE(TextToBool(BoolToText(true)));
+    EXPECT_FALSE(TextToBool(BoolToText(false)));
+    EXPECT_EQ(BoolToText(true), u"1");
+    EXPECT_EQ(BoolToText(false), u"0");
+}
+
+TEST(TextToInt, DecimalAndHexadecimalForms) {
+    struct Row {
+        std::u16string_view text;
+        int value;
+    };
+    const Row rows[] = {
+        {u" 12", 12},
+        {u"12 ", 0},
+        {u"-7", -7},
+        {u"+7", 7},
+        {u"  -7", -7},
+        {u"- 7", 0},
+        {u"\t7", 0}, // only the blank is skipped
+        {u"007", 7},
+        {u"0", 0},
+        {u"X1F", 31},
+        {u"x1f", 31},
+        {u"0x1F", 31},
+        {u"0X1f", 31},
+        {u"$1F", 31},
+        {u"-$10", -16},
+        {u"+0x10", 16},
+        {u"$FFFFFFFF", -1},
+        {u"$80000000", -2147483647 - 1},
+        {u"-$80000000", -2147483647 - 1}, // the negation wraps like the value does
+        {u"$7FFFFFFF", 2147483647},
+        {u"$000000000FF", 255}, // leading zeros are not significant digits
+        {u"$100000000", 0},     // nine significant digits
+        {u"$FFFFFFFFF", 0},
+        {u"2147483647", 2147483647},
+        {u"2147483648", 0},
+        {u"-2147483648", -2147483647 - 1},
+        {u"-2147483649", 0},
+        {u"99999999999999999999", 0},
+        {u"000000000000000000012", 12},
+        {u"1.0", 0},
+        {u"-", 0},
+        {u"", 0},
+        {u" ", 0},
+        {u"0x", 0},
+        {u"$", 0},
+        {u"x", 0},
+        {u"+-1", 0},
+        {u"$-1", 0},
+        {u"0x-1", 0},
+        {u"00x1", 0}, // the "0x" prefix must come first
+        {u"$1G", 0},
+        {u"1 2", 0},
+        {u"\uFF11\uFF12", 0}, // full-width digits
+        {u"12\u0000"sv, 0},
+    };
+    for (const Row& r : rows) EXPECT_EQ(TextToInt(std::u16string(r.text)), r.value) << Utf8(r.text);
+}
+
+TEST(IntToText, PlainDecimal) {
+    struct Row {
+        int value;
+        std::u16string_view text;
+    };
+    const Row rows[] = {
+        {0, u"0"},
+        {7, u"7"},
+        {-7, u"-7"},
+        {1000000, u"1000000"},
+        {2147483647, u"2147483647"},
+        {-2147483647 - 1, u"-2147483648"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(IntToText(r.value), r.text) << r.value;
+        EXPECT_EQ(TextToInt(IntToText(r.value)), r.value) << r.value;
+    }
+}
+
+TEST(TextToFloat, ReadsOnlyWhatTheHostWrites) {
+    struct Row {
+        std::u16string_view text;
+        double value;
+    };
+    const Row rows[] = {
+        {u"0.2", 0.2},
+        {u" 0.2", 0.2},
+        {u"+0.2", 0.2},
+        {u"-0.2", -0.2},
+        {u".5", 0.5},
+        {u"5.", 5},
+        {u"1e3", 1000},
+        {u"1E+3", 1000},
+        {u"1E-6", 0.000001},
+        {u"0.000001", 0.000001},
+        {u"1.5E300", 1.5e300},
+        {u"4.94065645841247E-324", 4.9406564584124654e-324}, // the smallest subnormal
+        {u"1.79769313486232E308", kMax}, // how FloatToText writes the largest double
+        {u"-1.79769313486232E308", -kMax},
+        {u"1.7976931348623158E308", kMax},
+        {u"0.000000000000000000000000000001e30", 1},
+        {u"00000000000000000000000000000000000000000000000000000000000000000001.5", 1.5},
+        {u"1.79769313486233E308", 0}, // past even the largest written text
+        {u"1e400", 0},
+        {u"-1e400", 0},
+        {u"1e-400", 0},
+        {u"0.2 ", 0},
+        {u"1,5", 0},
+        {u"3,000", 0},
+        {u"1e", 0},
+        {u"1e+", 0},
+        {u"e5", 0},
+        {u"0x10", 0},
+        {u"12abc", 0},
+        {u".", 0},
+        {u"-", 0},
+        {u"", 0},
+        {u"1.2.3", 0},
+        {u"+-1", 0},
+        {u"\t1", 0},
+        {u"INF", 0},
+        {u"inf", 0},
+        {u"NAN", 0},
+        {u"nan", 0},
+        {u"\uFF11", 0},
+        {u"1\u0000"sv, 0},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(Bits(TextToFloat(std::u16string(r.text))), Bits(r.value))
+            << Utf8(r.text) << " gave " << TextToFloat(std::u16string(r.text));
+    EXPECT_EQ(Bits(TextToFloat(u"-0")), Bits(-0.0));
+}
+
+TEST(TextToFloat, LongTextsAreCorrectlyRounded) {
+    // Longer than any buffer on the stack, and rounding decided by the last digit.
+    const std::u16string halfway = u"9007199254740993"; // 2^53 + 1, exactly between two doubles
+    EXPECT_EQ(TextToFloat(halfway), 9007199254740992.0);
+    EXPECT_EQ(TextToFloat(halfway + u"." + std::u16string(200, u'0') + u"1"), 9007199254740994.0);
+    EXPECT_EQ(TextToFloat(u"0." + std::u16string(400, u'0') + u"1e401"), 1.0);
+}
+
+TEST(FloatToText, FifteenDigitsGeneralFormat) {
+    struct Row {
+        double value;
+        std::u16string_view text;
+    };
+    const Row rows[] = {
+        {0.2, u"0.2"},
+        {0.1 + 0.2, u"0.3"},
+        {1.0 / 3, u"0.333333333333333"},
+        {2.0 / 3, u"0.666666666666667"},
+        {100, u"100"},
+        {1234.5, u"1234.5"},
+        {-0.0001, u"-0.0001"},
+        {0.0001, u"0.0001"},                 // the last fixed magnitude ...
+        {0.00009, u"9E-5"},                  // ... and the first scientific one
+        {0.00009999999999999999, u"0.0001"}, // rounds up into fixed notation
+        {0.00001, u"1E-5"},
+        {0.000099999, u"9.9999E-5"},
+        {0.000001, u"1E-6"},
+        {100000000, u"100000000"},
+        {123456789012345, u"123456789012345"},
+        {999999999999999, u"999999999999999"},
+        {999999999999999.9, u"1E15"},
+        {1e15, u"1E15"},
+        {1.2345678901234568E17, u"1.23456789012346E17"},
+        {-1.5E300, u"-1.5E300"},
+        {1e100, u"1E100"},
+        {1.5, u"1.5"},
+        {-2.5, u"-2.5"},
+        {12.0625, u"12.0625"},
+        {0.0123, u"0.0123"},
+        // The rounding to 18 digits comes first: exactly this double is 2.4210724937694449998...,
+        // which 18 digits make ...4450, so the 15th digit goes up.
+        {2.421072493769445, u"2.42107249376945"},
+        {7.123857119660995, u"7.123857119661"}, // the same with a carry through zeros
+        {kMax, u"1.79769313486232E308"},
+        {std::numeric_limits<double>::min(), u"2.2250738585072E-308"},
+        {std::numeric_limits<double>::denorm_min(), u"4.94065645841247E-324"},
+        {0.0, u"0"},
+        {-0.0, u"0"},
+        {std::numeric_limits<double>::infinity(), u"INF"},
+        {-std::numeric_limits<double>::infinity(), u"-INF"},
+        {std::numeric_limits<double>::quiet_NaN(), u"NAN"},
+        {-std::numeric_limits<double>::quiet_NaN(), u"NAN"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(Utf8(FloatToText(r.value)), Utf8(r.text)) << r.value;
+}
+
+TEST(FloatToText, ReadsBackExactlyWhereFifteenDigitsSuffice) {
+    for (double x : {0.2, 0.000001, 100000000.0, 1e15, -1234.5, 1e-300, 123456789012345.0})
+        EXPECT_EQ(TextToFloat(FloatToText(x)), x) << Utf8(FloatToText(x));
+}
+
+namespace {
+
+// The rule written out a second way: digits taken from std::to_chars with 17 digits after the
+// point, rounded as decimal text by hand, then placed with string operations.
+struct TExpected {
+    std::string text;
+    double value; // the double nearest the 15 written digits
+};
+
+TExpected ExpectedFloatText(double x) {
+    char buf[64];
+    char* end =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 17).ptr;
+    const std::string sci(buf, end);
+    const std::size_t ePos = sci.find('e');
+    std::string digits = sci.substr(0, 1) + sci.substr(2, ePos - 2); // 18 digits
+    int exponent = std::stoi(sci.substr(ePos + 1));
+    const bool up = digits[15] >= '5';
+    digits.resize(15);
+    if (up) {
+        int i = 14;
+        for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+        if (i < 0) {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exponent;
+        } else {
+            ++digits[i];
+        }
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    TExpected e;
+    std::string plain;
+    plain.append(digits, 0, 1).append(".").append(digits, 1).append("e");
+    plain.append(std::to_string(exponent));
+    if (std::from_chars(plain.data(), plain.data() + plain.size(), e.value).ec != std::errc())
+        e.value = kMax; // only the largest doubles round past the range
+    if (x < 0) e.value = -e.value;
+
+    const std::size_t whole = static_cast<std::size_t>(exponent) + 1; // for exponent >= 0
+    std::string& text = e.text;
+    if (x < 0) text.append("-");
+    if (exponent >= 15 || exponent < -4) {
+        text.append(digits, 0, 1);
+        if (digits.size() > 1) text.append(".").append(digits, 1);
+        text.append("E").append(std::to_string(exponent));
+    } else if (exponent < 0) {
+        text.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
+    } else if (digits.size() <= whole) {
+        text.append(digits).append(whole - digits.size(), '0');
+    } else {
+        text.append(digits, 0, whole).append(".").append(digits, whole);
+    }
+    return e;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPropertyRuns = 60000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kPropertyRuns = 60000;
+#else
+constexpr int kPropertyRuns = 300000;
+#endif
+#else
+constexpr int kPropertyRuns = 300000;
+#endif
+
+} // namespace
+
+TEST(FloatToText, AgreesWithHandRoundingAndReadsBack) {
+    std::mt19937_64 random(802);
+    std::uniform_int_distribution<std::uint64_t> subnormalBits(1, (std::uint64_t{1} << 52) - 1);
+    int failures = 0;
+    for (int i = 0; i < kPropertyRuns && failures < 10; ++i) {
+        // Random bit patterns cover every exponent; every eighth value is subnormal, and some are
+        // short decimals, where halves and carries are common.
+        double x;
+        std::uint64_t bits = random();
+        if (i % 8 == 1) bits = subnormalBits(random) | (bits & (std::uint64_t{1} << 63));
+        std::memcpy(&x, &bits, sizeof x);
+        if (i % 8 == 2)
+            x = static_cast<double>(static_cast<std::int64_t>(bits % 2000001) - 1000000) /
+                std::pow(10.0, static_cast<double>(bits % 19));
+        if (!std::isfinite(x) || x == 0) continue;
+
+        const TExpected expected = ExpectedFloatText(x);
+        const std::u16string text = FloatToText(x);
+        const double back = TextToFloat(text);
+        if (Utf8(text) != expected.text || Bits(back) != Bits(expected.value)) {
+            ++failures;
+            ADD_FAILURE() << "bits " << std::hex << Bits(x) << std::dec << ": wrote " << Utf8(text)
+                          << ", expected " << expected.text << "; read back " << back
+                          << ", expected " << expected.value;
+        }
+    }
+}
+
+TEST(RoundDigits, CutRaiseAndRound) {
+    struct Row {
+        int n, mode;
+        double x, result;
+    };
+    const Row rows[] = {
+        {2, 2, 1.234, 1.23},   {2, 1, 1.234, 1.24}, {2, 0, -1.239, -1.23},
+        {2, 2, -1.235, -1.24}, {0, 1, 1.05, 1},   // raising adds 0.9 of a unit, not a whole one
+        {0, 1, 1.2, 2},        {15, 0, 1.5, 1},   // factor 1 beyond 14 digits
+        {-1, 2, 2.5, 3},                          // and for a negative count
+        {14, 0, 1.5, 1.5},     {1, 7, 0.25, 0.3}, // any other mode rounds half up
+        {3, 0, 0.0, 0.0},
+    };
+    for (const Row& r : rows)
+        EXPECT_DOUBLE_EQ(RoundDigits(r.n, r.mode, r.x), r.result)
+            << "n " << r.n << " mode " << r.mode << " x " << r.x;
+    EXPECT_TRUE(std::isinf(RoundDigits(2, 2, std::numeric_limits<double>::infinity())));
+    EXPECT_TRUE(std::isnan(RoundDigits(2, 2, std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_EQ(RoundDigits(14, 2, -1e300), -1e300); // too large to scale: nothing to cut
+}
+
+TEST(PointDistance, Euclidean) {
+    EXPECT_EQ(PointDistance(0, 0, 3, 4), 5);
+    EXPECT_EQ(PointDistance(1, 2, -2, -2), 5);
+    EXPECT_EQ(PointDistance(7, 7, 7, 7), 0);
+    // Squares that would overflow on the way still give the finite distance.
+    EXPECT_DOUBLE_EQ(PointDistance(0, 0, 3e200, 4e200), 5e200);
+}
+
+TEST(TextSlicing, ZeroBasedAndForgiving) {
+    EXPECT_EQ(TextLength(u""), 0);
+    EXPECT_EQ(TextLength(u"a\U0001F600"), 3); // code units, not characters
+    EXPECT_EQ(CharAt(u"abc", 0), u"a");
+    EXPECT_EQ(CharAt(u"abc", 2), u"c");
+    EXPECT_EQ(CharAt(u"\U0001F600", 1), std::u16string(1, u'\xDE00'));
+    EXPECT_EQ(CharAt(u"abc", 3), u"");
+    EXPECT_EQ(CharAt(u"abc", -1), u"");
+
+    struct PosRow {
+        std::u16string_view t, s;
+        int pos;
+    };
+    const PosRow positions[] = {
+        {u"lg", u"lgn3", 0}, {u"=", u"file=a", 4}, {u"x", u"", -1},  {u"", u"abc", -1},
+        {u"", u"", -1},      {u"aa", u"baaa", 1},  {u"A", u"a", -1}, {u"abcd", u"abc", -1},
+    };
+    for (const PosRow& r : positions)
+        EXPECT_EQ(TextPos(std::u16string(r.t), std::u16string(r.s)), r.pos)
+            << Utf8(r.t) << " in " << Utf8(r.s);
+
+    struct FromRow {
+        std::u16string_view s;
+        int i;
+        std::u16string_view result;
+    };
+    const FromRow froms[] = {
+        {u"file=a", 5, u"a"}, {u"file=a", 0, u"file=a"}, {u"file=a", -3, u"file=a"},
+        {u"file=a", 6, u""},  {u"file=a", 100, u""},     {u"", 0, u""},
+    };
+    for (const FromRow& r : froms)
+        EXPECT_EQ(TextFrom(std::u16string(r.s), r.i), r.result) << Utf8(r.s) << " from " << r.i;
+
+    struct MidRow {
+        std::u16string_view s;
+        int i, n;
+        std::u16string_view result;
+    };
+    const MidRow mids[] = {
+        {u"abcdef", 2, 3, u"cde"},
+        {u"abcdef", -2, 3, u"abc"}, // still up to n units, counted from the start
+        {u"abcdef", 4, 10, u"ef"},
+        {u"abcdef", 6, 1, u""},
+        {u"abcdef", 0, 0, u""},
+        {u"abcdef", 1, -1, u""},
+        {u"abcdef", -100, 2147483647, u"abcdef"},
+        {u"abcdef", 5, 2147483647, u"f"},
+    };
+    for (const MidRow& r : mids)
+        EXPECT_EQ(TextMid(std::u16string(r.s), r.i, r.n), r.result)
+            << Utf8(r.s) << " " << r.i << " " << r.n;
+}
+
+TEST(RemoveBlanks, BlanksIdeographicSpacesAndControls) {
+    EXPECT_EQ(RemoveBlanks(u"a\u3000b c\td"), u"abcd");
+    EXPECT_EQ(RemoveBlanks(u"\r\n\x01 x\x1F\x7F"), u"x\x7F"); // DEL is not below U+0020
+    EXPECT_EQ(RemoveBlanks(std::u16string(u"a\0b", 3)), u"ab");
+    EXPECT_EQ(RemoveBlanks(u"\u00A0\U0001F600"), u"\u00A0\U0001F600");
+    EXPECT_EQ(RemoveBlanks(u""), u"");
+}
+
+TEST(IsHankaku, PrintableAsciiAndHalfWidthKatakana) {
+    struct Row {
+        std::u16string_view s;
+        bool hankaku;
+    };
+    const Row rows[] = {
+        {u" ", true},       {u"~", true},       {u"A", true},       {u"\uFF71", true},
+        {u"\uFF61", true},  {u"\uFF9F", true},  {u"\x7F", false},   {u"\t", false},
+        {u"", false},       {u"\u30A2", false}, {u"\uFF60", false}, {u"\uFFA0", false},
+        {u"ab", true},  // a longer text sorts by its first unit
+        {u"~a", false}, // ... and lies past "~"
+        {u"\u3042", false},
+    };
+    for (const Row& r : rows) EXPECT_EQ(IsHankaku(std::u16string(r.s)), r.hankaku) << Utf8(r.s);
+}
+
+TEST(SurrogateKind, FirstUnitOnly) {
+    EXPECT_EQ(SurrogateKind(u"\U0001F600"), 1);
+    EXPECT_EQ(SurrogateKind(std::u16string(1, u'\xDBFF')), 1);
+    EXPECT_EQ(SurrogateKind(std::u16string(1, u'\xDC00')), 2);
+    EXPECT_EQ(SurrogateKind(std::u16string(1, u'\xDFFF')), 2);
+    EXPECT_EQ(SurrogateKind(u"\uD7FF"), 0);
+    EXPECT_EQ(SurrogateKind(u"\uE000"), 0);
+    EXPECT_EQ(SurrogateKind(u"a\U0001F600"), 0);
+    EXPECT_EQ(SurrogateKind(u""), 0);
+}
+
+TEST(MakeRGB, RedLowest) {
+    EXPECT_EQ(MakeRGB(0, 0, 0), 0);
+    EXPECT_EQ(MakeRGB(255, 0, 0), 0x0000FF);
+    EXPECT_EQ(MakeRGB(0, 255, 0), 0x00FF00);
+    EXPECT_EQ(MakeRGB(0, 0, 255), 0xFF0000);
+    EXPECT_EQ(MakeRGB(1, 2, 3), 0x030201);
+    EXPECT_EQ(MakeRGB(256, 0, 0), 0x000100); // not masked
+}
+
+TEST(EscapePressed, ReadsTheInstalledSource) {
+    SetEscapeSource([] { return true; });
+    EXPECT_TRUE(EscapePressed());
+    SetEscapeSource([] { return false; });
+    EXPECT_FALSE(EscapePressed());
+    SetEscapeSource([]() -> bool { throw 1; });
+    EXPECT_FALSE(EscapePressed());
+    SetEscapeSource(nullptr);
+#ifndef _WIN32
+    EXPECT_FALSE(EscapePressed()); // no keyboard to read here
+#endif
+}

@@ -1,0 +1,109 @@
+#include "util/MyFunc.h"
+#include "util/Platform.h"
+#include "util/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+using namespace k802;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder per test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = fs::temp_directory_path() /
+                (std::string("k802-") + info->test_suite_name() + "-" + info->name());
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+        fs::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    fs::path Path(const std::u16string& name) const { return path_ / fs::path(name); }
+    std::u16string Name(const std::u16string& name) const { return Path(name).u16string(); }
+    void Write(const std::u16string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+
+private:
+    fs::path path_;
+};
+
+} // namespace
+
+TEST(ExistsFile, FilesOnly) {
+    TempFolder dir;
+    dir.Write(u"a.txt", "x");
+    dir.Write(u"\u56F3\u5F62.txt", "x"); // a Japanese name, as users' folders have
+    fs::create_directory(dir.Path(u"folder"));
+    EXPECT_TRUE(ExistsFile(dir.Name(u"a.txt")));
+    EXPECT_TRUE(ExistsFile(dir.Name(u"\u56F3\u5F62.txt")));
+    EXPECT_FALSE(ExistsFile(dir.Name(u"folder")));
+    EXPECT_FALSE(ExistsFile(dir.Name(u"missing.txt")));
+    EXPECT_FALSE(ExistsFile(dir.Name(u"missing/a.txt")));
+    EXPECT_FALSE(ExistsFile(u""));
+    // A NUL would cut the name short at "a.txt", which exists.
+    EXPECT_FALSE(ExistsFile(dir.Name(u"a.txt") + std::u16string(1, u'\0') + u"b"));
+}
+
+#ifndef _WIN32
+TEST(ExistsFile, FollowsSymbolicLinks) {
+    TempFolder dir;
+    dir.Write(u"target.txt", "x");
+    fs::create_symlink(dir.Path(u"target.txt"), dir.Path(u"link.txt"));
+    fs::create_symlink(dir.Path(u"gone.txt"), dir.Path(u"dangling.txt"));
+    fs::create_directory(dir.Path(u"folder"));
+    fs::create_directory_symlink(dir.Path(u"folder"), dir.Path(u"folderlink"));
+    EXPECT_TRUE(ExistsFile(dir.Name(u"link.txt")));
+    EXPECT_FALSE(ExistsFile(dir.Name(u"dangling.txt")));
+    EXPECT_FALSE(ExistsFile(dir.Name(u"folderlink")));
+}
+#endif
+
+TEST(RemoveFile, DeletesFilesAndReportsFailure) {
+    TempFolder dir;
+    dir.Write(u"a.txt", "x");
+    dir.Write(u"\u56F3\u5F62.txt", "x");
+    fs::create_directory(dir.Path(u"folder"));
+    EXPECT_TRUE(RemoveFile(dir.Name(u"a.txt")));
+    EXPECT_FALSE(fs::exists(dir.Path(u"a.txt")));
+    EXPECT_FALSE(RemoveFile(dir.Name(u"a.txt"))); // already gone
+    EXPECT_TRUE(RemoveFile(dir.Name(u"\u56F3\u5F62.txt")));
+    EXPECT_FALSE(RemoveFile(dir.Name(u"missing/a.txt")));
+    EXPECT_FALSE(RemoveFile(u""));
+    // A folder is not a file, even an empty one.
+    EXPECT_FALSE(RemoveFile(dir.Name(u"folder")));
+    EXPECT_TRUE(fs::is_directory(dir.Path(u"folder")));
+    // The name must not be cut short at a NUL and delete another file.
+    dir.Write(u"keep.txt", "x");
+    EXPECT_FALSE(RemoveFile(dir.Name(u"keep.txt") + std::u16string(1, u'\0') + u"b"));
+    EXPECT_TRUE(fs::exists(dir.Path(u"keep.txt")));
+}
+
+TEST(ExePath, FolderWithSeparatorAndFullPath) {
+    const std::u16string path = ExePath();
+    const std::u16string folder = ExeFolder();
+    ASSERT_FALSE(folder.empty());
+#ifdef _WIN32
+    EXPECT_EQ(folder.back(), u'\\');
+#else
+    EXPECT_EQ(folder.back(), u'/');
+#endif
+    ASSERT_GT(path.size(), folder.size());
+    EXPECT_EQ(path.substr(0, folder.size()), folder);
+    EXPECT_EQ(path.substr(folder.size()).substr(0, 9), u"test_util");
+    EXPECT_TRUE(ExistsFile(path));
+}

@@ -1,0 +1,347 @@
+#include "util/Platform.h"
+#include "util/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+using namespace k802;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+std::string Show(const Lines& lines) {
+    std::string s = "[";
+    for (const std::u16string& line : lines) {
+        s += "\"";
+        for (char16_t c : line) {
+            if (c >= 0x20 && c < 0x7F) {
+                s += static_cast<char>(c);
+            } else {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
+                s += buf;
+            }
+        }
+        s += "\" ";
+    }
+    return s + "]";
+}
+
+std::string Hex(std::string_view bytes) {
+    std::string s;
+    for (unsigned char b : bytes) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%02X ", b);
+        s += buf;
+    }
+    return s;
+}
+
+const char* Name(TTextEncoding e) {
+    switch (e) {
+    case TTextEncoding::Ansi: return "Ansi";
+    case TTextEncoding::Utf8: return "Utf8";
+    case TTextEncoding::Utf16LE: return "Utf16LE";
+    case TTextEncoding::Utf16BE: return "Utf16BE";
+    }
+    return "?";
+}
+
+// The tests that spell out CP932 bytes need it as the ANSI code page (always so off Windows).
+bool AnsiIsCp932() {
+    return AnsiToText("\x82\xA0") == u"\u3042";
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = fs::temp_directory_path() /
+                (std::string("k802-") + info->test_suite_name() + "-" + info->name());
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+        fs::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    fs::path Path(const std::u16string& name) const { return path_ / fs::path(name); }
+    std::u16string Name(const std::u16string& name) const { return Path(name).u16string(); }
+    void Write(const std::u16string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    std::string Read(const std::u16string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    fs::path path_;
+};
+
+struct DecodeRow {
+    std::string_view bytes;
+    TTextEncoding encoding;
+    Lines lines;
+};
+
+void Check(const DecodeRow& r) {
+    const TTextLoad load = DecodeTextLines(r.bytes);
+    EXPECT_TRUE(load.ok);
+    EXPECT_EQ(load.encoding, r.encoding) << Hex(r.bytes) << Name(load.encoding);
+    EXPECT_EQ(load.lines, r.lines) << Hex(r.bytes) << "gave " << Show(load.lines);
+}
+
+using std::literals::string_view_literals::operator""sv;
+
+} // namespace
+
+TEST(DecodeTextLines, LineBreaksAndEnd) {
+    const DecodeRow rows[] = {
+        {""sv, TTextEncoding::Ansi, {}},
+        {"a"sv, TTextEncoding::Ansi, {u"a"}},
+        {"a\r\nb\rc\nd"sv, TTextEncoding::Ansi, {u"a", u"b", u"c", u"d"}},
+        {"a\r\n"sv, TTextEncoding::Ansi, {u"a"}}, // a break at the very end adds no line
+        {"a\r\n\r\n"sv, TTextEncoding::Ansi, {u"a", u""}},
+        {"\n"sv, TTextEncoding::Ansi, {u""}},
+        {"\r\r\n"sv, TTextEncoding::Ansi, {u"", u""}},
+        {"a\n\rb"sv, TTextEncoding::Ansi, {u"a", u"", u"b"}}, // LF CR is two breaks
+        {" a \t"sv, TTextEncoding::Ansi, {u" a \t"}},
+        {"ab\0cd\r\nef"sv, TTextEncoding::Ansi, {u"ab"}}, // a NUL ends the text
+        {"ab\r\n\0"sv, TTextEncoding::Ansi, {u"ab"}},
+        {"\0ab"sv, TTextEncoding::Ansi, {}},
+    };
+    for (const DecodeRow& r : rows) Check(r);
+}
+
+TEST(DecodeTextLines, Signatures) {
+    const DecodeRow rows[] = {
+        {"\xEF\xBB\xBF"sv, TTextEncoding::Utf8, {}},
+        {"\xEF\xBB\xBF\xE3\x81\x82\r\nb"sv, TTextEncoding::Utf8, {u"\u3042", u"b"}},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"sv, TTextEncoding::Utf8, {u"\uFEFF"}}, // one signature only
+        {"\xEF\xBB\xBF"
+         "a\0b"sv,
+         TTextEncoding::Utf8,
+         {u"a"}},
+        {"\xEF\xBB"sv, TTextEncoding::Ansi, {u"\uFFFD"}}, // too short to be a signature
+        {"\xFF\xFE"sv, TTextEncoding::Utf16LE, {}},
+        {"\xFF\xFE\x42\x30\r\0\n\0b\0"sv, TTextEncoding::Utf16LE, {u"\u3042", u"b"}},
+        {"\xFF\xFE"
+         "a\0\0\0b\0"sv,
+         TTextEncoding::Utf16LE,
+         {u"a"}},
+        {"\xFF\xFE\x00\x0A"sv, TTextEncoding::Utf16LE, {u"\u0A00"}}, // not a line break
+        {"\xFE\xFF\x30\x42\0\r\0b"sv, TTextEncoding::Utf16BE, {u"\u3042", u"b"}},
+        {"\xFE\xFF\0a\0\0\0b"sv, TTextEncoding::Utf16BE, {u"a"}},
+        {"\xFE\xFF\xD8\x3D\xDE\x00"sv, TTextEncoding::Utf16BE, {u"\U0001F600"}},
+    };
+    for (const DecodeRow& r : rows) Check(r);
+}
+
+TEST(DecodeTextLines, MalformedBytesBecomeReplacementCharacters) {
+    const DecodeRow rows[] = {
+        // UTF-8: one U+FFFD for each longest valid beginning of a broken sequence.
+        {"\xEF\xBB\xBF"
+         "a\xC3"sv,
+         TTextEncoding::Utf8,
+         {u"a\uFFFD"}},
+        {"\xEF\xBB\xBF\xC3\r\n"sv, TTextEncoding::Utf8, {u"\uFFFD"}},
+        {"\xEF\xBB\xBF\xC0\xAF"sv, TTextEncoding::Utf8, {u"\uFFFD\uFFFD"}}, // overlong "/"
+        {"\xEF\xBB\xBF\xED\xA0\x80"sv, TTextEncoding::Utf8, {u"\uFFFD\uFFFD\uFFFD"}}, // surrogate
+        {"\xEF\xBB\xBF\xE3\x81"
+         "a"sv,
+         TTextEncoding::Utf8,
+         {u"\uFFFDa"}},
+        {"\xEF\xBB\xBF\xF4\x90\x80\x80"sv,
+         TTextEncoding::Utf8,
+         {u"\uFFFD\uFFFD\uFFFD\uFFFD"}}, // above U+10FFFF
+        {"\xEF\xBB\xBF\xF0\x9F\x98\x80\xFF"sv, TTextEncoding::Utf8, {u"\U0001F600\uFFFD"}},
+        // UTF-16: half a unit at the end, and surrogates without their partner.
+        {"\xFF\xFE"
+         "a\0b"sv,
+         TTextEncoding::Utf16LE,
+         {u"a\uFFFD"}},
+        {"\xFF\xFE\x00\xD8"
+         "a\0"sv,
+         TTextEncoding::Utf16LE,
+         {u"\uFFFDa"}},
+        {"\xFF\xFE\x00\xDC\x00\xD8"sv, TTextEncoding::Utf16LE, {u"\uFFFD\uFFFD"}},
+        {"\xFE\xFF\xD8\x00"sv, TTextEncoding::Utf16BE, {u"\uFFFD"}},
+    };
+    for (const DecodeRow& r : rows) Check(r);
+}
+
+TEST(DecodeTextLines, Cp932) {
+    if (!AnsiIsCp932()) GTEST_SKIP() << "the ANSI code page is not CP932";
+    const DecodeRow rows[] = {
+        {"\x82\xA0\x82\xA2\r\n\x90\x7D\x8C\x60"sv,
+         TTextEncoding::Ansi,
+         {u"\u3042\u3044", u"\u56F3\u5F62"}},
+        {"\x5C\x7E"sv, TTextEncoding::Ansi, {u"\\~"}},
+        {"\xB1\xDE"sv, TTextEncoding::Ansi, {u"\uFF71\uFF9E"}}, // half-width katakana
+        {"\x81\x5C"sv, TTextEncoding::Ansi, {u"\u2015"}},       // second byte in ASCII range
+        {"\x95\x5C"sv, TTextEncoding::Ansi, {u"\u8868"}},
+        {"\x82"sv, TTextEncoding::Ansi, {u"\uFFFD"}},            // lead byte at the end
+        {"\x82\r\nA"sv, TTextEncoding::Ansi, {u"\uFFFD", u"A"}}, // the break survives
+        {"\x82\x20"
+         "A"sv,
+         TTextEncoding::Ansi,
+         {u"\uFFFD A"}},
+        {"\x82\0"
+         "A"sv,
+         TTextEncoding::Ansi,
+         {u"\uFFFD"}},
+        {"\x85\x40"
+         "A"sv,
+         TTextEncoding::Ansi,
+         {u"\uFFFDA"}}, // an unassigned pair
+        {"\x80\xA0\xFD\xFF"sv, TTextEncoding::Ansi, {u"\uFFFD\uFFFD\uFFFD\uFFFD"}},
+        {"0123456789abcdef\x82\xA0z"sv, TTextEncoding::Ansi, {u"0123456789abcdef\u3042z"}},
+    };
+    for (const DecodeRow& r : rows) Check(r);
+}
+
+TEST(DecodeTextLines, RandomBytesNeverBreakTheRules) {
+    std::mt19937 random(932);
+    const std::string signatures[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+    for (int i = 0; i < 4000; ++i) {
+        std::string bytes = signatures[i % 4];
+        const int n = static_cast<int>(random() % 64);
+        for (int j = 0; j < n; ++j) {
+            // Mostly high bytes and breaks, where the decoders have their branches.
+            const unsigned r = random();
+            bytes.push_back(static_cast<char>(r % 5 == 0 ? "\r\n\0a"[r / 5 % 4] : r >> 8));
+        }
+        const TTextLoad load = DecodeTextLines(bytes);
+        for (const std::u16string& line : load.lines)
+            for (char16_t c : line)
+                ASSERT_TRUE(c != u'\r' && c != u'\n' && c != u'\0') << Hex(bytes);
+    }
+}
+
+TEST(TextConversions, Utf8BothWays) {
+    EXPECT_EQ(TextToUtf8(u"a\u00E9\u3042\U0001F600"), "a\xC3\xA9\xE3\x81\x82\xF0\x9F\x98\x80");
+    EXPECT_EQ(TextToUtf8(std::u16string(1, u'\xD800') + u"a"), "\xEF\xBF\xBD"
+                                                               "a");
+    EXPECT_EQ(TextToUtf8(std::u16string(1, u'\xDC00')), "\xEF\xBF\xBD");
+    EXPECT_EQ(Utf8ToText(std::string("a\0b", 3)), std::u16string(u"a\0b", 3));
+    // Every code unit that is not a surrogate comes back as it went.
+    std::u16string all;
+    for (char32_t c = 1; c < 0x10000; ++c)
+        if (c < 0xD800 || c > 0xDFFF) all.push_back(static_cast<char16_t>(c));
+    all += u"\U00010000\U0010FFFF";
+    EXPECT_EQ(Utf8ToText(TextToUtf8(all)), all);
+}
+
+TEST(TextConversions, AnsiBothWays) {
+    if (!AnsiIsCp932()) GTEST_SKIP() << "the ANSI code page is not CP932";
+    EXPECT_EQ(TextToAnsi(u"a\u3042\uFF71\\~"), "a\x82\xA0\xB1\\~");
+    // What CP932 cannot hold becomes one "?" per character, a surrogate pair included.
+    EXPECT_EQ(TextToAnsi(u"\u00E9\U0001F600x\u20AC"), "??x?");
+    EXPECT_EQ(TextToAnsi(std::u16string(1, u'\xD800') + u"a"), "?a");
+    EXPECT_EQ(TextToAnsi(u"a" + std::u16string(1, u'\xD800')), "a?");
+    // Every character that a double-byte code decodes to is written back to a code that
+    // decodes to it again (duplicated codes may pick the other twin).
+    int mapped = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead == 0xA0) lead = 0xE0; // half-width katakana lie between the lead bytes
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F) continue; // DEL is no second byte
+            const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+            const std::u16string text = AnsiToText(code);
+            ASSERT_EQ(text.size(), 1u) << Hex(code);
+            if (text[0] == u'\uFFFD') continue;
+            ++mapped;
+            EXPECT_EQ(AnsiToText(TextToAnsi(text)), text) << Hex(code);
+        }
+    }
+    EXPECT_GT(mapped, 7000);
+}
+
+TEST(LoadTextLines, FilesAndTheirFailures) {
+    TempFolder dir;
+    dir.Write(u"sjis.txt", "\x90\x7D\x8C\x60\r\nlg0\r\n");
+    dir.Write(u"utf8.txt", "\xEF\xBB\xBFlg0\n\xE3\x81\x82");
+    dir.Write(u"empty.txt", "");
+    fs::create_directory(dir.Path(u"folder"));
+
+    const TTextLoad utf8 = LoadTextLines(dir.Name(u"utf8.txt"));
+    EXPECT_TRUE(utf8.ok);
+    EXPECT_EQ(utf8.encoding, TTextEncoding::Utf8);
+    EXPECT_EQ(utf8.lines, (Lines{u"lg0", u"\u3042"}));
+
+    const TTextLoad ansi = LoadTextLines(dir.Name(u"sjis.txt"));
+    EXPECT_TRUE(ansi.ok);
+    EXPECT_EQ(ansi.encoding, TTextEncoding::Ansi);
+    if (AnsiIsCp932()) {
+        EXPECT_EQ(ansi.lines, (Lines{u"\u56F3\u5F62", u"lg0"}));
+    }
+
+    const TTextLoad empty = LoadTextLines(dir.Name(u"empty.txt"));
+    EXPECT_TRUE(empty.ok);
+    EXPECT_TRUE(empty.lines.empty());
+
+    for (const std::u16string& name : {dir.Name(u"missing.txt"), dir.Name(u"folder"),
+                                       dir.Name(u"missing/a.txt"), std::u16string()}) {
+        const TTextLoad load = LoadTextLines(name);
+        EXPECT_FALSE(load.ok) << fs::path(name).string();
+        EXPECT_TRUE(load.lines.empty());
+    }
+}
+
+TEST(SaveTextLines, Utf8WithSignatureAndCrLf) {
+    TempFolder dir;
+    const std::u16string name = dir.Name(u"\u51FA\u529B.txt");
+    const Lines lines = {u"hd", u"", u"\u3042 \U0001F600", u"ci 0 0 1"};
+    ASSERT_TRUE(SaveTextLines(name, lines, true));
+    EXPECT_EQ(dir.Read(u"\u51FA\u529B.txt"),
+              "\xEF\xBB\xBFhd\r\n\r\n\xE3\x81\x82 \xF0\x9F\x98\x80\r\nci 0 0 1\r\n");
+    const TTextLoad back = LoadTextLines(name);
+    EXPECT_TRUE(back.ok);
+    EXPECT_EQ(back.encoding, TTextEncoding::Utf8);
+    EXPECT_EQ(back.lines, lines);
+
+    ASSERT_TRUE(SaveTextLines(name, {}, true));
+    EXPECT_EQ(dir.Read(u"\u51FA\u529B.txt"), "\xEF\xBB\xBF");
+}
+
+TEST(SaveTextLines, AnsiReplacesTheFile) {
+    if (!AnsiIsCp932()) GTEST_SKIP() << "the ANSI code page is not CP932";
+    TempFolder dir;
+    const std::u16string name = dir.Name(u"out.txt");
+    dir.Write(u"out.txt", std::string(1000, 'x')); // longer than what replaces it
+    const Lines lines = {u"hd", u"\u56F3\u5F62", u""};
+    ASSERT_TRUE(SaveTextLines(name, lines, false));
+    EXPECT_EQ(dir.Read(u"out.txt"), "hd\r\n\x90\x7D\x8C\x60\r\n\r\n");
+    const TTextLoad back = LoadTextLines(name);
+    EXPECT_EQ(back.encoding, TTextEncoding::Ansi);
+    EXPECT_EQ(back.lines, lines);
+
+    ASSERT_TRUE(SaveTextLines(name, {u"\u00E9\U0001F600"}, false));
+    EXPECT_EQ(dir.Read(u"out.txt"), "??\r\n");
+    ASSERT_TRUE(SaveTextLines(name, {}, false));
+    EXPECT_EQ(dir.Read(u"out.txt"), "");
+}
+
+TEST(SaveTextLines, ReportsFailure) {
+    TempFolder dir;
+    fs::create_directory(dir.Path(u"folder"));
+    EXPECT_FALSE(SaveTextLines(dir.Name(u"missing/out.txt"), {u"a"}, true));
+    EXPECT_FALSE(SaveTextLines(dir.Name(u"folder"), {u"a"}, false));
+    EXPECT_FALSE(SaveTextLines(u"", {u"a"}, true));
+    EXPECT_FALSE(fs::exists(dir.Path(u"missing")));
+}
