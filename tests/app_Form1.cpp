@@ -1,0 +1,307 @@
+// The window's behaviour, driven through a fake view: the start sequence, OK and Cancel, the
+// close sequence and what each of them leaves in the settings and exchange files.
+#include "AppFiles.h"
+#include "FakeView.h"
+
+#include "app/Form1.h"
+#include "util/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace k802 {
+namespace {
+
+using k802test::CrLf;
+using k802test::Exists;
+using k802test::ReadBytes;
+using k802test::TScratchDir;
+using k802test::WriteBytes;
+
+std::string U8(const std::u16string& s) {
+    return TextToUtf8(s);
+}
+
+// Three lines, two points and one marker, as the host hands them over.
+const std::string kSelection = CrLf({"lg0", "ly0", "lc1", "lt1", "0 0 10 0", "0 10 10 10",
+                                     "0 20 10 20", "pn2", "pt 1 2", "pt 3 4", "pt 5 6 1 0 3"});
+
+std::string Points(int points, int markers) {
+    std::string text;
+    for (int i = 0; i < points; ++i) text += "pt " + std::to_string(i) + " 0\r\n";
+    for (int i = 0; i < markers; ++i) text += "pt " + std::to_string(i) + " 9 1 0 3\r\n";
+    return text;
+}
+
+int CountLines(const std::string& file, const std::string& prefix) {
+    int n = 0;
+    for (size_t at = 0; (at = file.find("\r\n" + prefix, at)) != std::string::npos; ++at) ++n;
+    return n;
+}
+
+// One run of the tool in a scratch folder that stands for the executable's folder.
+class Form1Run : public ::testing::Test {
+protected:
+    TScratchDir dir;
+    FakeView view;
+    k802test::fs::path dat = dir / "k802.dat";
+    k802test::fs::path temp = dir / "JWC_TEMP.TXT";
+    TForm1 form{view, (dir / "k802.exe").u16string()};
+
+    void Show(const std::string& exchange) {
+        WriteBytes(temp, exchange);
+        form.FormShow();
+    }
+    // What a front end does once the form asked it to close the window.
+    void Close() { form.FormClose(); }
+};
+
+TEST_F(Form1Run, StartWithoutSettingsShowsTheDefaultsAndTheCounts) {
+    Show(Points(5, 0));
+
+    EXPECT_EQ(form.DatFile, (dir / "k802.dat").u16string());
+    EXPECT_EQ(ExeDir, dir.Folder());
+    EXPECT_EQ(view.moves, (std::vector<std::pair<int, int>>{{50, 50}}));
+    EXPECT_TRUE(view.points);
+    EXPECT_TRUE(view.markers);
+    EXPECT_EQ(U8(view.radius), "0.2");
+    EXPECT_EQ(view.lineType, 0);
+    // The label is emptied first, then shows the counts.
+    ASSERT_EQ(view.statusTexts.size(), 2u);
+    EXPECT_EQ(U8(view.statusTexts[0]), "");
+    EXPECT_EQ(U8(view.statusTexts[1]), "点数：5 点マーカ数：0");
+    EXPECT_FALSE(form.OKflag);
+    EXPECT_FALSE(Exists(dat));
+}
+
+TEST_F(Form1Run, CountLabelNamesPointsAndMarkers) {
+    Show(Points(12, 3));
+    EXPECT_EQ(U8(view.statusTexts.back()), "点数：12 点マーカ数：3");
+}
+
+TEST(Form1, LineTypeListHasItsFiftyOneEntries) {
+    const std::vector<std::u16string> items = LineTypeItems();
+    ASSERT_EQ(items.size(), 51u);
+    struct Row {
+        int index;
+        const char* text;
+    };
+    const Row rows[] = {
+        {0, "現在線種"},     {1, "線種1"},        {9, "線種9"},
+        {10, "ランダム線1"}, {14, "ランダム線5"}, {15, "倍長線種1"},
+        {18, "倍長線種4"},   {19, "SXF-1"},       {50, "SXF-32"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(U8(items[static_cast<size_t>(r.index)]), r.text) << r.index;
+}
+
+TEST(Form1, MemoHasItsNineteenLines) {
+    const std::vector<std::u16string>& lines = MemoLines();
+    ASSERT_EQ(lines.size(), 19u);
+    EXPECT_EQ(U8(lines[0]), "◇レイヤグループ");
+    EXPECT_EQ(U8(lines[9]), "");
+    EXPECT_EQ(U8(lines[15]), "　Jw_cadのインストール・");
+    for (size_t i : {1u, 8u, 11u, 18u}) EXPECT_EQ(lines[i][0], u'\u3000') << i;
+}
+
+TEST(Form1, OkConvertsTheChosenKinds) {
+    struct Row {
+        bool points, markers;
+        int circles;     // "ci" lines written
+        int pointsLeft;  // "pt" lines with two numbers written back
+        int markersLeft; // "pt" lines with five numbers written back
+        const char* ch1; // settings line 3
+        const char* ch2; // settings line 4
+    };
+    const Row rows[] = {
+        {true, true, 3, 0, 0, "1", "1"},
+        {true, false, 2, 0, 1, "1", "0"},
+        {false, true, 1, 2, 0, "0", "1"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "points " << r.points << " markers " << r.markers);
+        TScratchDir dir;
+        FakeView view;
+        TForm1 form(view, (dir / "k802.exe").u16string());
+        WriteBytes(dir / "JWC_TEMP.TXT", kSelection);
+        form.FormShow();
+        view.points = r.points;
+        view.markers = r.markers;
+        form.Button1Click();
+        EXPECT_TRUE(form.OKflag);
+        EXPECT_EQ(view.closeRequests, 1);
+        EXPECT_TRUE(view.messages.empty());
+        form.FormClose();
+
+        const std::string out = ReadBytes(dir / "JWC_TEMP.TXT");
+        EXPECT_EQ(out.substr(0, 4), "hd\r\n");
+        EXPECT_EQ(CountLines(out, "ci "), r.circles);
+        EXPECT_EQ(CountLines(out, "pt 1 2\r\n") + CountLines(out, "pt 3 4\r\n"), r.pointsLeft);
+        EXPECT_EQ(CountLines(out, "pt 5 6 1 0 3\r\n"), r.markersLeft);
+        const TTextLoad settings = LoadTextLines((dir / "k802.dat").u16string());
+        ASSERT_EQ(settings.lines.size(), 7u);
+        EXPECT_EQ(U8(settings.lines[2]), r.ch1);
+        EXPECT_EQ(U8(settings.lines[3]), r.ch2);
+    }
+}
+
+TEST_F(Form1Run, OkWithNeitherKindWarnsAndKeepsTheWindow) {
+    Show(kSelection);
+    view.points = view.markers = false;
+    form.Button1Click();
+
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0], kNothingChosen);
+    EXPECT_EQ(view.events, (std::vector<std::string>{"message", "focus"}));
+    EXPECT_EQ(view.closeRequests, 0);
+    EXPECT_FALSE(form.OKflag);
+    EXPECT_EQ(ReadBytes(temp), kSelection);
+    EXPECT_FALSE(Exists(dat));
+
+    // The user ticks a box and presses OK again: now the run goes through.
+    view.markers = true;
+    form.Button1Click();
+    EXPECT_TRUE(form.OKflag);
+    EXPECT_EQ(view.closeRequests, 1);
+    Close();
+    EXPECT_EQ(ReadBytes(temp).substr(0, 4), "hd\r\n");
+    EXPECT_TRUE(Exists(dat));
+}
+
+TEST(Form1, RadiusTextIsLimitedWithoutAMessage) {
+    struct Row {
+        const char16_t* text;
+        double radius;
+        const char* written; // in the circle and in settings line 7
+    };
+    const Row rows[] = {
+        {u"0", 0.000001, "1E-6"},
+        {u"-1", 0.000001, "1E-6"},
+        {u"abc", 0.000001, "1E-6"},
+        {u"", 0.000001, "1E-6"},
+        {u"1e9", 100000000, "100000000"},
+        {u"2.5", 2.5, "2.5"},
+        {u"100000000", 100000000, "100000000"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(U8(r.text));
+        TScratchDir dir;
+        const std::u16string exe = (dir / "k802.exe").u16string();
+        WriteBytes(dir / "JWC_TEMP.TXT", kSelection);
+        {
+            FakeView view;
+            TForm1 form(view, exe);
+            form.FormShow();
+            view.points = false; // markers only: the points stay as they were
+            view.radius = r.text;
+            form.Button1Click();
+            EXPECT_TRUE(view.messages.empty());
+            EXPECT_EQ(form.e_r, r.radius);
+            form.FormClose();
+        }
+        const std::string out = ReadBytes(dir / "JWC_TEMP.TXT");
+        EXPECT_NE(out.find("\r\nci 5 6 " + std::string(r.written) + "\r\n"), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("\r\npt 1 2\r\npt 3 4\r\n"), std::string::npos) << out;
+
+        // A later run shows the radius as it was kept.
+        FakeView later;
+        TForm1 next(later, exe);
+        next.FormShow();
+        EXPECT_EQ(U8(later.radius), r.written);
+    }
+}
+
+TEST(Form1, CancelAndOtherClosesWriteNothing) {
+    struct Row {
+        const char* name;
+        void (*close)(TForm1&, FakeView&);
+    };
+    const Row rows[] = {
+        {"Cancel button", [](TForm1& f, FakeView&) { f.Button2Click(); }},
+        {"close button", [](TForm1&, FakeView&) {}},
+        {"OK with nothing chosen, then closed",
+         [](TForm1& f, FakeView& v) {
+             v.points = v.markers = false;
+             f.Button1Click();
+         }},
+    };
+    const std::string settings = CrLf({"10", "20", "0", "1", "3", "-1", "7.5"});
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TScratchDir dir;
+        WriteBytes(dir / "JWC_TEMP.TXT", kSelection);
+        WriteBytes(dir / "k802.dat", settings);
+        FakeView view;
+        TForm1 form(view, (dir / "k802.exe").u16string());
+        form.FormShow();
+        // The user moves the window and changes every choice before leaving.
+        view.left = 400;
+        view.top = 300;
+        view.points = true;
+        view.lineType = 12;
+        view.radius = std::u16string(u"9"); // (a literal assignment trips g++ 12 -Wrestrict)
+        r.close(form, view);
+        form.FormClose();
+        EXPECT_FALSE(form.OKflag);
+        EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), kSelection);
+        EXPECT_EQ(ReadBytes(dir / "k802.dat"), settings);
+    }
+}
+
+TEST_F(Form1Run, WindowPositionIsTakenAtCloseAfterOk) {
+    WriteBytes(dat, CrLf({"100", "200"}));
+    Show(kSelection);
+    EXPECT_EQ(view.moves, (std::vector<std::pair<int, int>>{{100, 200}}));
+    view.left = 321; // moved by the user while the window waited
+    view.top = -45;
+    form.Button1Click();
+    Close();
+    const TTextLoad settings = LoadTextLines(dat.u16string());
+    ASSERT_EQ(settings.lines.size(), 7u);
+    EXPECT_EQ(U8(settings.lines[0]), "321");
+    EXPECT_EQ(U8(settings.lines[1]), "-45");
+}
+
+TEST_F(Form1Run, ProgressTextsComeInOrderBeforeAnythingIsWritten) {
+    Show(kSelection);
+    std::vector<bool> untouched; // both files as they were when each text was shown
+    view.onStatus = [&](const std::u16string&) {
+        untouched.push_back(ReadBytes(temp) == kSelection && !Exists(dat));
+    };
+    view.markers = false; // the texts come whichever kinds are chosen
+    form.Button1Click();
+    Close();
+
+    const std::vector<std::u16string> expected = {
+        u"", u"点数：2 点マーカ数：1", u"点データ参照中です", u"点マーカデータ参照中です",
+        u"ファイル生成中です"};
+    EXPECT_EQ(view.statusTexts, expected);
+    EXPECT_EQ(untouched, (std::vector<bool>{true, true, true}));
+    EXPECT_NE(ReadBytes(temp), kSelection);
+}
+
+TEST_F(Form1Run, CloseWithoutShowOrASecondCloseDoesNothing) {
+    view.points = true;
+    form.Button1Click(); // a front end that forwards a click before showing the window
+    EXPECT_TRUE(form.OKflag);
+    Close();
+    EXPECT_FALSE(Exists(temp));
+    EXPECT_FALSE(Exists(dat));
+
+    FakeView view2;
+    TForm1 form2(view2, (dir / "k802.exe").u16string());
+    WriteBytes(temp, kSelection);
+    form2.FormShow();
+    form2.Button1Click();
+    form2.FormClose();
+    k802test::fs::remove(temp);
+    k802test::fs::remove(dat);
+    form2.FormClose();
+    EXPECT_FALSE(Exists(temp));
+    EXPECT_FALSE(Exists(dat));
+}
+
+} // namespace
+} // namespace k802
