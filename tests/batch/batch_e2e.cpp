@@ -1,0 +1,259 @@
+// k802-batch from the outside: a copy of the program in a scratch folder (its own k802.dat
+// beside it), fixture exchange files in the three encodings, the command files compared byte for
+// byte, and every refusal with its exit code and the files left as they were.
+#include "AppFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using k802test::CrLf;
+using k802test::Exists;
+using k802test::ReadBytes;
+using k802test::TScratchDir;
+using k802test::WriteBytes;
+using k802test::fs::path;
+
+std::string Fixture(const std::string& name) {
+    return ReadBytes(path(K802_FIXTURES) / name);
+}
+
+std::string Quoted(const std::string& arg) {
+    std::string quoted = "'";
+    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+struct TResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// A copy of k802-batch in a folder of its own, which is also its default exchange folder, and a
+// second folder for the runs that name theirs.
+struct TBatchTool {
+    TScratchDir tool, scratch;
+    path exe = tool / "k802-batch";
+    path work = scratch / "work";
+
+    TBatchTool() {
+        k802test::fs::copy_file(K802_BATCH, exe);
+        k802test::fs::create_directory(work);
+    }
+
+    TResult Run(const std::vector<std::string>& args) const {
+        std::string command = Quoted(exe.string());
+        // Appended piece by piece: g++ 12 sees a false overlap in " " + std::string.
+        for (const std::string& a : args) command.append(1, ' ').append(Quoted(a));
+        const path out = scratch / "stdout", err = scratch / "stderr";
+        command.append(" >").append(Quoted(out.string()));
+        command.append(" 2>").append(Quoted(err.string()));
+        const int status = std::system(command.c_str());
+        TResult r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadBytes(out);
+        r.err = ReadBytes(err);
+        return r;
+    }
+
+    path folder() const { return tool.path; }
+    path dat() const { return tool / "k802.dat"; }
+};
+
+TEST(Batch, WritesTheWindowsCommandFileForEachEncoding) {
+    struct Row {
+        const char* input;
+        std::vector<std::string> args;
+        std::optional<std::string> settings; // k802.dat beside the program
+        const char* expected;
+        const char* summary;
+    };
+    const std::string variantSettings = CrLf({"50", "50", "1", "0", "19", "-1", "2.5"});
+    const std::string noneChosen = CrLf({"50", "50", "0", "0", "0", "-1", "9"});
+    const Row rows[] = {
+        {"batch-drawing-cp932.txt",
+         {},
+         std::nullopt,
+         "batch-drawing.expected-ansi.txt",
+         "2 points and 1 point marker"},
+        // A UTF-8 exchange file is answered in UTF-8, with the signature.
+        {"batch-drawing-utf8.txt",
+         {},
+         std::nullopt,
+         "batch-drawing.expected-utf8.txt",
+         "2 points and 1 point marker"},
+        // A UTF-16 one is answered in the ANSI code page, as the host expects.
+        {"batch-drawing-utf16.txt",
+         {},
+         std::nullopt,
+         "batch-drawing.expected-ansi.txt",
+         "2 points and 1 point marker"},
+        {"batch-drawing-cp932.txt",
+         {"--no-markers", "--line-type", "19", "--radius", "2.5"},
+         std::nullopt,
+         "batch-drawing.points-sxf.expected-ansi.txt",
+         "2 points and 0 point markers"},
+        // The window's last confirmed choices, from its settings file.
+        {"batch-drawing-utf16.txt",
+         {},
+         variantSettings,
+         "batch-drawing.points-sxf.expected-ansi.txt",
+         "2 points and 0 point markers"},
+        // Options override them, later options the earlier ones.
+        {"batch-drawing-cp932.txt",
+         {"--no-points", "--points", "--markers", "--no-markers", "--line-type=19", "--radius=2.5"},
+         noneChosen,
+         "batch-drawing.points-sxf.expected-ansi.txt",
+         "2 points and 0 point markers"},
+        {"batch-drawing-cp932.txt",
+         {"--points", "--markers", "--line-type", "0", "--radius", "0.2"},
+         variantSettings,
+         "batch-drawing.expected-ansi.txt",
+         "2 points and 1 point marker"},
+    };
+    for (const bool namedFolder : {false, true}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(testing::Message() << r.input << " " << testing::PrintToString(r.args)
+                                            << (namedFolder ? " with FOLDER" : ""));
+            TBatchTool tool;
+            if (r.settings) WriteBytes(tool.dat(), *r.settings);
+            const path folder = namedFolder ? tool.work : tool.folder();
+            WriteBytes(folder / "JWC_TEMP.TXT", Fixture(r.input));
+            std::vector<std::string> args = r.args;
+            if (namedFolder) args.push_back(tool.work.string());
+
+            const TResult result = tool.Run(args);
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT"), Fixture(r.expected));
+            EXPECT_EQ(result.out, "k802-batch: " + std::string(r.summary) +
+                                      " became circles; wrote " +
+                                      (folder / "JWC_TEMP.TXT").string() + "\n");
+            EXPECT_EQ(result.err, "");
+            // It never writes the settings file.
+            if (r.settings)
+                EXPECT_EQ(ReadBytes(tool.dat()), *r.settings);
+            else
+                EXPECT_FALSE(Exists(tool.dat()));
+        }
+    }
+}
+
+TEST(Batch, RadiusIsBroughtIntoRangeAsTheWindowDoes) {
+    struct Row {
+        const char* radius;
+        const char* circle;
+    };
+    const Row rows[] = {{"1e9", "ci 1 2 100000000"}, {"1e-9", "ci 1 2 1E-6"}, {" 3", "ci 1 2 3"}};
+    for (const Row& r : rows) {
+        TBatchTool tool;
+        WriteBytes(tool.work / "JWC_TEMP.TXT", CrLf({"pt 1 2"}));
+        const TResult result = tool.Run({"--radius", r.radius, tool.work.string()});
+        EXPECT_EQ(result.exitCode, 0) << r.radius;
+        EXPECT_NE(ReadBytes(tool.work / "JWC_TEMP.TXT").find(r.circle), std::string::npos)
+            << r.radius;
+    }
+}
+
+TEST(Batch, RefusesWithoutWritingAnything) {
+    struct Row {
+        std::vector<std::string> args;
+        std::optional<std::string> settings;
+        int exitCode;
+        std::string message; // the start of the first line on standard error
+        bool usage;          // the usage line follows
+    };
+    const std::string settings = CrLf({"1", "2", "1", "1", "0", "-1", "0.5"});
+    const std::string noneChosen = CrLf({"1", "2", "0", "0", "0", "-1", "0.5"});
+    const Row rows[] = {
+        {{"--bogus"}, settings, 2, "k802-batch: unknown option --bogus", true},
+        {{"--points=yes"}, settings, 2, "k802-batch: unknown option --points=yes", true},
+        {{"--radius"}, settings, 2, "k802-batch: missing value after --radius", true},
+        {{"--line-type"}, std::nullopt, 2, "k802-batch: missing value after --line-type", true},
+        {{"WORK", "elsewhere"}, std::nullopt, 2, "k802-batch: more than one folder", true},
+        {{"--line-type", "51"}, settings, 2, "k802-batch: --line-type 51 is not", false},
+        {{"--line-type", "-1"}, settings, 2, "k802-batch: --line-type -1 is not", false},
+        {{"--line-type", "abc"}, settings, 2, "k802-batch: --line-type abc is not", false},
+        {{"--line-type", ""}, settings, 2, "k802-batch: --line-type  is not", false},
+        {{"--radius", "abc"}, settings, 2, "k802-batch: --radius abc is not a number", false},
+        {{"--radius", "0"}, settings, 2, "k802-batch: --radius 0 is not a number", false},
+        {{"--radius", "-2"}, settings, 2, "k802-batch: --radius -2 is not a number", false},
+        {{"--radius", "1e400"}, settings, 2, "k802-batch: --radius 1e400 is not a number", false},
+        {{"EMPTY"}, settings, 2, "k802-batch: no JWC_TEMP.TXT in ", false},
+        {{"--no-points", "--no-markers"},
+         settings,
+         1,
+         "k802-batch: 対象図形が指示されていません",
+         false},
+        {{}, noneChosen, 1, "k802-batch: 対象図形が指示されていません", false},
+    };
+    const std::string exchange = Fixture("batch-drawing-cp932.txt");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.args));
+        TBatchTool tool;
+        if (r.settings) WriteBytes(tool.dat(), *r.settings);
+        WriteBytes(tool.folder() / "JWC_TEMP.TXT", exchange);
+        WriteBytes(tool.work / "JWC_TEMP.TXT", exchange);
+        const TScratchDir empty;
+        std::vector<std::string> args = r.args;
+        for (std::string& a : args) {
+            if (a == "WORK") a = tool.work.string();
+            if (a == "EMPTY") a = empty.path.string();
+        }
+
+        const TResult result = tool.Run(args);
+        EXPECT_EQ(result.exitCode, r.exitCode);
+        EXPECT_EQ(result.err.rfind(r.message, 0), 0u) << result.err;
+        EXPECT_EQ(result.err.find("\nusage: k802-batch ") != std::string::npos, r.usage)
+            << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(ReadBytes(tool.folder() / "JWC_TEMP.TXT"), exchange);
+        EXPECT_EQ(ReadBytes(tool.work / "JWC_TEMP.TXT"), exchange);
+        if (r.settings)
+            EXPECT_EQ(ReadBytes(tool.dat()), *r.settings);
+        else
+            EXPECT_FALSE(Exists(tool.dat()));
+        EXPECT_EQ(std::distance(k802test::fs::directory_iterator(empty.path),
+                                k802test::fs::directory_iterator()),
+                  0);
+    }
+}
+
+TEST(Batch, CommandFileThatCannotBeWrittenExitsWith3) {
+    // A kernel setting that even root may read but not write stands in for a locked file.
+    const char* target = "/proc/sys/kernel/ostype";
+    TBatchTool tool;
+    std::error_code ec;
+    k802test::fs::create_symlink(target, tool.work / "JWC_TEMP.TXT", ec);
+    if (ec || std::ofstream(target, std::ios::app)) GTEST_SKIP() << "no read-only file";
+    const std::string settings = CrLf({"1", "2", "1", "1", "0", "-1", "0.5"});
+    WriteBytes(tool.dat(), settings);
+
+    const TResult result = tool.Run({tool.work.string()});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.err,
+              "k802-batch: could not write " + (tool.work / "JWC_TEMP.TXT").string() + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(ReadBytes(tool.dat()), settings);
+}
+
+TEST(Batch, HelpPrintsTheUsage) {
+    TBatchTool tool;
+    const TResult result = tool.Run({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.rfind("usage: k802-batch [--points | --no-points] [--markers | "
+                               "--no-markers] [--line-type N] [--radius R] [FOLDER]\n",
+                               0),
+              0u);
+    EXPECT_EQ(result.err, "");
+}
+
+} // namespace
