@@ -75,8 +75,10 @@ public:
     double e_r = 0.2;            // circle radius 0.000001..100000000
     std::unique_ptr<TJGdata> JG; // the store of this run, from FormShow to FormClose
 
-    void FormShow();  // the start sequence
-    void FormClose(); // the close sequence, whatever closed the window
+    void FormShow(); // the start sequence
+    // The close sequence, whatever closed the window; once. Call it while the window still
+    // exists: after OK it reads the window's position for the settings file.
+    void FormClose();
     // The conversion and the command file; true when the file was written. Needs FormShow first.
     bool RunGaibuProc();
     void OpenDatFile();
