@@ -71,28 +71,57 @@ void SplitTokens(std::u16string_view line, TTempTokens& tokens) {
 // ---- lines
 
 TTempLineBlocks::TTempLineBlocks(std::string_view bytes, std::size_t blockBytes)
-    : bytes_(bytes), blockBytes_(blockBytes == 0 ? 1 : blockBytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF"sv)) {
+    : pieces_{bytes}, blockBytes_(std::max<std::size_t>(blockBytes, 1)) {
+    Start();
+}
+
+TTempLineBlocks::TTempLineBlocks(std::vector<std::string> pieces, std::size_t blockBytes)
+    : owned_(std::move(pieces)), blockBytes_(std::max<std::size_t>(blockBytes, 1)) {
+    pieces_.assign(owned_.begin(), owned_.end());
+    Start();
+}
+
+void TTempLineBlocks::Start() {
+    starts_.reserve(pieces_.size() + 1);
+    for (std::string_view piece : pieces_) {
+        starts_.push_back(size_);
+        size_ += piece.size();
+    }
+    starts_.push_back(size_);
+    const auto has = [this](std::string_view signature) {
+        for (std::size_t i = 0; i < signature.size(); ++i)
+            if (i >= size_ || ByteAt(i) != static_cast<unsigned char>(signature[i])) return false;
+        return true;
+    };
+    if (has("\xEF\xBB\xBF")) {
         encoding_ = TTextEncoding::Utf8;
-        bom_ = bytes.substr(0, 3);
-    } else if (bytes.starts_with("\xFF\xFE"sv)) {
+        bom_ = "\xEF\xBB\xBF";
+    } else if (has("\xFF\xFE")) {
         encoding_ = TTextEncoding::Utf16LE;
-        bom_ = bytes.substr(0, 2);
+        bom_ = "\xFF\xFE";
         unit_ = 2;
-    } else if (bytes.starts_with("\xFE\xFF"sv)) {
+    } else if (has("\xFE\xFF")) {
         encoding_ = TTextEncoding::Utf16BE;
-        bom_ = bytes.substr(0, 2);
+        bom_ = "\xFE\xFF";
         unit_ = 2;
     }
 }
 
+unsigned char TTempLineBlocks::ByteAt(std::size_t i) const {
+    if (i < starts_[piece_] || i >= starts_[piece_ + 1]) {
+        piece_ = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) -
+                                          starts_.begin()) -
+                 1;
+    }
+    return static_cast<unsigned char>(pieces_[piece_][i - starts_[piece_]]);
+}
+
 bool TTempLineBlocks::UnitIs(std::size_t i, char16_t c) const {
-    if (i + unit_ > bytes_.size()) return false;
-    const auto b = [this](std::size_t j) { return static_cast<unsigned char>(bytes_[j]); };
+    if (i + unit_ > size_) return false;
     switch (encoding_) {
-    case TTextEncoding::Utf16LE: return b(i) == c && b(i + 1) == 0;
-    case TTextEncoding::Utf16BE: return b(i) == 0 && b(i + 1) == c;
-    default: return b(i) == c;
+    case TTextEncoding::Utf16LE: return ByteAt(i) == c && ByteAt(i + 1) == 0;
+    case TTextEncoding::Utf16BE: return ByteAt(i) == 0 && ByteAt(i + 1) == c;
+    default: return ByteAt(i) == c;
     }
 }
 
@@ -104,41 +133,58 @@ std::size_t TTempLineBlocks::BlockEnd(std::size_t from) const {
     const std::size_t textStart = bom_.size();
     std::size_t i = std::max(from + blockBytes_, textStart);
     i = textStart + (i - textStart + unit_ - 1) / unit_ * unit_;
-    for (;;) {
-        while (i + unit_ <= bytes_.size() && !BreakAt(i)) i += unit_;
-        if (i + unit_ > bytes_.size()) return bytes_.size();
-        const bool crlf = UnitIs(i, u'\r') && UnitIs(i + unit_, u'\n');
-        i += crlf ? 2 * unit_ : unit_;
-        // A block is decoded on its own, and one that began with what looks like a signature
-        // would be read in another encoding: in a file without one, end the block a line later.
-        const std::string_view rest = bytes_.substr(i);
-        if (!bom_.empty() || !(rest.starts_with("\xEF\xBB\xBF"sv) ||
-                               rest.starts_with("\xFF\xFE"sv) || rest.starts_with("\xFE\xFF"sv)))
-            return i;
-    }
+    while (i + unit_ <= size_ && !BreakAt(i)) i += unit_;
+    if (i + unit_ > size_) return size_;
+    const bool crlf = UnitIs(i, u'\r') && UnitIs(i + unit_, u'\n');
+    return i + (crlf ? 2 * unit_ : unit_);
 }
 
-bool TTempLineBlocks::Next(std::vector<std::u16string>& lines) {
+bool TTempLineBlocks::Next(std::vector<std::u16string_view>& lines) {
     lines.clear();
-    if (ended_ || pos_ >= bytes_.size()) return false;
-    const std::size_t end = BlockEnd(pos_);
-    const std::string_view piece = bytes_.substr(pos_, end - pos_);
-    std::string_view text = piece;
-    if (pos_ != 0 && !bom_.empty()) {
-        block_.assign(bom_);
-        block_.append(piece);
-        text = block_;
-    }
-    // The decoder stops at a NUL, and so must the blocks after it.
-    if (unit_ == 1) {
-        ended_ = std::memchr(piece.data(), 0, piece.size()) != nullptr;
-    } else {
-        for (std::size_t i = std::max(pos_, bom_.size()); i + 1 < end && !ended_; i += 2)
-            ended_ = bytes_[i] == 0 && bytes_[i + 1] == 0;
+    if (ended_ || pos_ >= size_) return false;
+    const std::size_t start = std::max(pos_, bom_.size()), end = BlockEnd(pos_);
+    // A UTF-16 block goes to the decoder with the signature before it; the others are decoded
+    // straight, in the encoding the signature (or its absence) chose.
+    block_.clear();
+    if (unit_ == 2) block_ = bom_;
+    for (std::size_t p = released_; p < pieces_.size() && starts_[p] < end; ++p) {
+        const std::size_t from = std::max(start, starts_[p]), to = std::min(end, starts_[p + 1]);
+        if (from < to) block_.append(pieces_[p].substr(from - starts_[p], to - from));
     }
     pos_ = end;
-    if (pos_ >= bytes_.size()) ended_ = true;
-    lines = DecodeTextLines(text).lines;
+    ended_ = pos_ >= size_;
+    while (released_ < pieces_.size() && starts_[released_ + 1] <= pos_) {
+        if (!owned_.empty()) std::string().swap(owned_[released_]);
+        ++released_;
+    }
+    piece_ = released_ < pieces_.size() ? released_ : 0;
+
+    // A NUL ends the text: nothing after it is read, in this block or the next.
+    if (unit_ == 2) {
+        for (std::size_t i = bom_.size(); i + 1 < block_.size() && !ended_; i += 2)
+            ended_ = block_[i] == 0 && block_[i + 1] == 0;
+        utf16Lines_ = DecodeTextLines(block_).lines;
+        lines.assign(utf16Lines_.begin(), utf16Lines_.end());
+        return true;
+    }
+    const std::size_t nul = block_.find('\0');
+    if (nul != std::string::npos) {
+        block_.resize(nul);
+        ended_ = true;
+    }
+    text_ = encoding_ == TTextEncoding::Utf8 ? Utf8ToText(block_) : AnsiToText(block_);
+    // Lines end at CR LF, CR or LF; a break at the very end adds no line.
+    const char16_t* const begin = text_.data();
+    const char16_t* const stop = begin + text_.size();
+    const char16_t* lineStart = begin;
+    for (const char16_t* p = begin; p != stop; ++p) {
+        if (*p != u'\r' && *p != u'\n') continue;
+        lines.emplace_back(lineStart, static_cast<std::size_t>(p - lineStart));
+        if (*p == u'\r' && p + 1 != stop && p[1] == u'\n') ++p;
+        lineStart = p + 1;
+    }
+    if (lineStart != stop)
+        lines.emplace_back(lineStart, static_cast<std::size_t>(stop - lineStart));
     return true;
 }
 
@@ -707,7 +753,8 @@ void TJGdata::TTempParser::PlainLine() {
 
 namespace {
 
-bool ReadBytes(const std::u16string& fn, std::string& bytes) {
+// The whole file, read in one go as pieces that the reader can release one by one.
+bool ReadPieces(const std::u16string& fn, std::vector<std::string>& pieces) {
     if (fn.empty() || fn.find(u'\0') != std::u16string::npos) return false;
 #ifdef _WIN32
     const std::filesystem::path path(std::wstring(fn.begin(), fn.end()));
@@ -716,13 +763,14 @@ bool ReadBytes(const std::u16string& fn, std::string& bytes) {
 #endif
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec) bytes.reserve(static_cast<size_t>(size));
-    // The size is only a hint: read to the end whatever it said.
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        bytes.append(buffer, static_cast<size_t>(in.gcount()));
+    constexpr std::size_t pieceBytes = 1 << 20;
+    for (;;) {
+        std::string piece(pieceBytes, '\0');
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        piece.resize(static_cast<std::size_t>(in.gcount()));
+        if (!piece.empty()) pieces.push_back(std::move(piece));
+        if (!in) break;
+    }
     return !in.bad();
 }
 
@@ -732,14 +780,14 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
     try {
         if (!ExistsFile(fn)) return false;
-        std::string bytes;
-        if (!ReadBytes(fn, bytes)) return false;
-        TTempLineBlocks blocks(bytes);
+        std::vector<std::string> pieces;
+        if (!ReadPieces(fn, pieces)) return false;
+        TTempLineBlocks blocks(std::move(pieces));
         MojiCode = blocks.Encoding() == TTextEncoding::Utf8;
         const auto parser = std::make_unique<TTempParser>(*this);
-        std::vector<std::u16string> lines;
+        std::vector<std::u16string_view> lines;
         while (blocks.Next(lines))
-            for (const std::u16string& line : lines) parser->Parse(line);
+            for (std::u16string_view line : lines) parser->Parse(line);
         return true;
     } catch (...) {
         // Out of memory part way: what was read so far stays, but the file was not read.

@@ -182,15 +182,28 @@ TEST(TempLineBlocks, SameLinesAsDecodingTheWholeText) {
         "\xFE\xFF\0a\0\r\0\n\xD8\0\xDC\0\0\n\0b"sv,
         "\xFE\xFF\0\n\0\0\0c"sv,
     };
+    const auto linesOf = [](TTempLineBlocks blocks) {
+        std::vector<std::u16string> all;
+        std::vector<std::u16string_view> lines;
+        while (blocks.Next(lines)) all.insert(all.end(), lines.begin(), lines.end());
+        return all;
+    };
     for (std::string_view text : texts) {
-        const std::vector<std::u16string> whole = DecodeTextLines(text).lines;
+        const TTextLoad whole = DecodeTextLines(text);
         for (std::size_t block : {1u, 2u, 3u, 5u, 8u, 1000u}) {
-            TTempLineBlocks blocks(text, block);
-            std::vector<std::u16string> got, lines;
-            while (blocks.Next(lines)) got.insert(got.end(), lines.begin(), lines.end());
-            EXPECT_EQ(got, whole) << "block " << block << ", text of " << text.size() << " bytes";
+            EXPECT_EQ(linesOf(TTempLineBlocks(text, block)), whole.lines)
+                << "block " << block << ", text of " << text.size() << " bytes";
+            // The same bytes read as pieces of another size, which need not end with a line.
+            for (std::size_t piece : {1u, 2u, 3u, 7u}) {
+                std::vector<std::string> pieces;
+                for (std::size_t i = 0; i < text.size(); i += piece)
+                    pieces.emplace_back(text.substr(i, piece));
+                EXPECT_EQ(linesOf(TTempLineBlocks(std::move(pieces), block)), whole.lines)
+                    << "block " << block << ", pieces of " << piece << ", text of " << text.size()
+                    << " bytes";
+            }
         }
-        EXPECT_EQ(TTempLineBlocks(text).Encoding(), DecodeTextLines(text).encoding);
+        EXPECT_EQ(TTempLineBlocks(text).Encoding(), whole.encoding);
     }
 }
 

@@ -41,6 +41,14 @@ char16_t* DecodeUtf8(const unsigned char* p, const unsigned char* end, char16_t*
         if (b < 0x80) {
             *out++ = b;
             ++p;
+            while (end - p >= 8) {
+                std::uint64_t block;
+                std::memcpy(&block, p, 8);
+                if (block & 0x8080808080808080u) break;
+                for (int i = 0; i < 8; ++i) out[i] = p[i];
+                p += 8;
+                out += 8;
+            }
             continue;
         }
         // Lead byte: the number of continuation bytes and the range the first of them must lie
@@ -408,50 +416,192 @@ void SplitLines(const char16_t* text, std::size_t n, std::vector<std::u16string>
     if (start < n) lines.emplace_back(text + start, n - start);
 }
 
-void Decode(std::string_view bytes, TTextLoad& load) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* end = p + bytes.size();
-    const auto has = [&](std::initializer_list<unsigned char> signature) {
-        if (static_cast<std::size_t>(end - p) < signature.size()) return false;
-        return std::memcmp(p, signature.begin(), signature.size()) == 0;
-    };
-    std::u16string text;
-    if (has({0xEF, 0xBB, 0xBF})) {
-        load.encoding = TTextEncoding::Utf8;
-        p += 3;
-    } else if (has({0xFF, 0xFE})) {
-        load.encoding = TTextEncoding::Utf16LE;
-        p += 2;
-    } else if (has({0xFE, 0xFF})) {
-        load.encoding = TTextEncoding::Utf16BE;
-        p += 2;
-    } else {
-        load.encoding = TTextEncoding::Ansi;
-    }
+bool IsBreakByte(unsigned char b) {
+    return b == '\r' || b == '\n' || b == 0;
+}
 
-    if (load.encoding == TTextEncoding::Utf16LE || load.encoding == TTextEncoding::Utf16BE) {
-        text.resize(static_cast<std::size_t>(end - p) / 2 + 1);
-        char16_t* textEnd =
-            DecodeUtf16(p, end, load.encoding == TTextEncoding::Utf16BE, text.data());
-        text.resize(static_cast<std::size_t>(textEnd - text.data()));
-        const std::size_t nul = text.find(u'\0');
-        if (nul != std::u16string::npos) text.resize(nul);
-    } else {
-        // A zero byte is a NUL character in UTF-8 and never part of a double-byte character, so
-        // the text can be cut before it is decoded.
-        if (const void* nul = std::memchr(p, 0, static_cast<std::size_t>(end - p)))
-            end = static_cast<const unsigned char*>(nul);
-        const std::string_view rest(reinterpret_cast<const char*>(p),
-                                    static_cast<std::size_t>(end - p));
-        if (load.encoding == TTextEncoding::Utf8) {
-            text.resize(rest.size());
-            text.resize(static_cast<std::size_t>(DecodeUtf8(p, end, text.data()) - text.data()));
+// The first CR, LF or NUL byte, or end.
+const unsigned char* FindBreak(const unsigned char* p, const unsigned char* end) {
+    for (;;) {
+        // Skip eight bytes at a time while none of them is below 0x0E.
+        while (end - p >= 8) {
+            std::uint64_t v;
+            std::memcpy(&v, p, 8);
+            if ((v - 0x0E0E0E0E0E0E0E0Eu) & ~v & 0x8080808080808080u) break;
+            p += 8;
+        }
+        const unsigned char* const stop = end - p >= 8 ? p + 8 : end;
+        for (; p != stop; ++p)
+            if (IsBreakByte(*p)) return p;
+        if (p == end) return end;
+    }
+}
+
+// Turns the bytes of a text, fed block by block, into lines. In UTF-8 and in the double-byte
+// code pages CR, LF and NUL bytes are never part of another character, so a byte text is split
+// before it is decoded and each line is decoded once into a scratch buffer: the only memory that
+// grows with the file is the lines themselves. UTF-16 (and a code page the table cannot
+// describe) is gathered whole and decoded in one go.
+class TLineSplitter {
+public:
+    TLineSplitter(TTextLoad& load, std::uint64_t sizeHint) : load_(load), sizeHint_(sizeHint) {}
+
+    void Feed(const unsigned char* p, std::size_t n) {
+        if (started_) {
+            Process(p, p + n);
+        } else if (head_.empty() && n >= 3) {
+            Start(p, p + n);
         } else {
-            DecodeAnsi(rest, text);
+            head_.append(reinterpret_cast<const char*>(p), n);
+            if (head_.size() >= 3) StartWithHead();
         }
     }
-    SplitLines(text.data(), text.size(), load.lines);
-}
+
+    void Finish() {
+        if (!started_) StartWithHead();
+        if (whole_) {
+            DecodeWhole();
+        } else if (!ended_ && !pending_.empty()) {
+            const auto* p = reinterpret_cast<const unsigned char*>(pending_.data());
+            EmitLine(p, p + pending_.size());
+        }
+    }
+
+private:
+    void StartWithHead() {
+        const std::string head = std::move(head_);
+        const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+        Start(p, p + head.size());
+    }
+
+    // The signature is told from the first bytes, at least three unless the text is shorter.
+    void Start(const unsigned char* p, const unsigned char* end) {
+        started_ = true;
+        const auto has = [&](std::initializer_list<unsigned char> signature) {
+            return static_cast<std::size_t>(end - p) >= signature.size() &&
+                   std::memcmp(p, signature.begin(), signature.size()) == 0;
+        };
+        TTextEncoding& encoding = load_.encoding;
+        if (has({0xEF, 0xBB, 0xBF})) {
+            encoding = TTextEncoding::Utf8;
+            p += 3;
+        } else if (has({0xFF, 0xFE})) {
+            encoding = TTextEncoding::Utf16LE;
+            p += 2;
+        } else if (has({0xFE, 0xFF})) {
+            encoding = TTextEncoding::Utf16BE;
+            p += 2;
+        } else {
+            encoding = TTextEncoding::Ansi;
+        }
+        if (encoding == TTextEncoding::Ansi) {
+            ansi_ = &AnsiTable();
+            whole_ = ansi_->viaSystem;
+            utf8_ = ansi_->utf8;
+        } else {
+            whole_ = encoding != TTextEncoding::Utf8;
+            utf8_ = true;
+        }
+        if (!whole_) ReserveLines(p, end);
+        Process(p, end);
+    }
+
+    // Room for as many lines as the first block suggests, so that the list rarely moves; room
+    // that is never used costs no memory until it is touched.
+    void ReserveLines(const unsigned char* p, const unsigned char* end) {
+        if (p == end || sizeHint_ == 0) return;
+        std::uint64_t breaks = 0;
+        for (const unsigned char* q = p; q != end; ++q) breaks += *q == '\n' || *q == '\r';
+        const std::uint64_t expected =
+            (breaks + 1) * (sizeHint_ / static_cast<std::uint64_t>(end - p) + 1) * 5 / 4 + 16;
+        try {
+            load_.lines.reserve(
+                static_cast<std::size_t>(std::min<std::uint64_t>(expected, sizeHint_ + 1)));
+        } catch (...) {
+            // Growing as it goes works too.
+        }
+    }
+
+    void Process(const unsigned char* p, const unsigned char* end) {
+        if (whole_) {
+            pending_.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+            return;
+        }
+        if (ended_ || p == end) return;
+        if (afterCr_) {
+            afterCr_ = false;
+            if (*p == '\n') ++p;
+        }
+        while (p != end) {
+            const unsigned char* const stop = FindBreak(p, end);
+            if (stop == end) {
+                pending_.append(reinterpret_cast<const char*>(p),
+                                static_cast<std::size_t>(end - p));
+                return;
+            }
+            const bool nul = *stop == 0;
+            if (pending_.empty()) {
+                if (!nul || stop != p) EmitLine(p, stop);
+            } else {
+                pending_.append(reinterpret_cast<const char*>(p),
+                                static_cast<std::size_t>(stop - p));
+                const auto* q = reinterpret_cast<const unsigned char*>(pending_.data());
+                EmitLine(q, q + pending_.size());
+                pending_.clear();
+            }
+            if (nul) {
+                ended_ = true; // a NUL ends the text
+                return;
+            }
+            p = stop + 1;
+            if (*stop == '\r') {
+                if (p == end) {
+                    afterCr_ = true; // the LF of a CR LF may open the next block
+                    return;
+                }
+                if (*p == '\n') ++p;
+            }
+        }
+    }
+
+    void EmitLine(const unsigned char* p, const unsigned char* end) {
+        const auto n = static_cast<std::size_t>(end - p);
+        if (scratch_.size() < n) scratch_.resize(std::max(n, scratch_.size() * 2));
+        char16_t* const out = scratch_.data();
+        const char16_t* const outEnd =
+            utf8_ ? DecodeUtf8(p, end, out) : DecodeAnsiTable(*ansi_, p, end, out);
+        load_.lines.emplace_back(out, static_cast<std::size_t>(outEnd - out));
+    }
+
+    void DecodeWhole() {
+        const auto* p = reinterpret_cast<const unsigned char*>(pending_.data());
+        const unsigned char* const end = p + pending_.size();
+        std::u16string text;
+        if (load_.encoding == TTextEncoding::Ansi) {
+            DecodeAnsi(pending_, text);
+        } else {
+            text.resize(pending_.size() / 2 + 1);
+            text.resize(static_cast<std::size_t>(
+                DecodeUtf16(p, end, load_.encoding == TTextEncoding::Utf16BE, text.data()) -
+                text.data()));
+        }
+        std::string().swap(pending_);
+        const std::size_t nul = text.find(u'\0');
+        SplitLines(text.data(), nul == std::u16string::npos ? text.size() : nul, load_.lines);
+    }
+
+    TTextLoad& load_;
+    std::uint64_t sizeHint_;
+    const TAnsiTable* ansi_ = nullptr;
+    bool started_ = false;
+    bool whole_ = false;   // gather everything, decode at the end
+    bool utf8_ = false;    // byte lines are UTF-8, else the ANSI table
+    bool afterCr_ = false; // the last block ended with CR
+    bool ended_ = false;   // a NUL was met
+    std::string head_;     // the first bytes, until the signature can be told
+    std::string pending_;  // bytes of a line not yet ended, or the whole text
+    std::u16string scratch_;
+};
 
 #ifdef _WIN32
 const wchar_t* Wide(const std::u16string& name) {
@@ -459,34 +609,32 @@ const wchar_t* Wide(const std::u16string& name) {
 }
 #endif
 
-bool ReadWholeFile(const std::u16string& fileName, std::string& bytes) {
+// Reads the file block by block into the splitter; false when it cannot be opened or read.
+bool ReadLines(const std::u16string& fileName, TTextLoad& load) {
     if (!UsableFileName(fileName)) return false;
+    constexpr std::size_t kBlock = 256 * 1024;
+    const std::unique_ptr<unsigned char[]> block(new unsigned char[kBlock]);
 #ifdef _WIN32
     HANDLE h = CreateFileW(Wide(fileName), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(h, &size) || size.QuadPart < 0) {
-        ok = false;
-    } else {
-        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    const std::uint64_t sizeHint = GetFileSizeEx(h, &size) && size.QuadPart > 0
+                                       ? static_cast<std::uint64_t>(size.QuadPart)
+                                       : 0;
+    // Fills the block unless the file ends; -1 on a read error.
+    const auto readBlock = [h, &block]() -> std::ptrdiff_t {
         std::size_t done = 0;
-        while (done < bytes.size()) {
-            const DWORD chunk =
-                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        while (done < kBlock) {
             DWORD got = 0;
-            if (!ReadFile(h, bytes.data() + done, chunk, &got, nullptr)) {
-                ok = false;
-                break;
-            }
+            if (!ReadFile(h, block.get() + done, static_cast<DWORD>(kBlock - done), &got, nullptr))
+                return -1;
             if (got == 0) break;
             done += got;
         }
-        bytes.resize(done);
-    }
-    CloseHandle(h);
-    return ok;
+        return static_cast<std::ptrdiff_t>(done);
+    };
+    const auto closeFile = [h] { CloseHandle(h); };
 #else
     const int fd = open(NativePath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -495,25 +643,40 @@ bool ReadWholeFile(const std::u16string& fileName, std::string& bytes) {
         close(fd);
         return false;
     }
-    // The size is a hint: a file that grows or a special file still reads to its end.
-    bytes.resize(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1);
-    std::size_t done = 0;
-    bool ok = true;
-    for (;;) {
-        if (done == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
+    const std::uint64_t sizeHint = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    const auto readBlock = [fd, &block]() -> std::ptrdiff_t {
+        std::size_t done = 0;
+        while (done < kBlock) {
+            const ssize_t got = read(fd, block.get() + done, kBlock - done);
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return -1;
+            }
+            if (got == 0) break;
+            done += static_cast<std::size_t>(got);
         }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    close(fd);
-    bytes.resize(done);
-    return ok;
+        return static_cast<std::ptrdiff_t>(done);
+    };
+    const auto closeFile = [fd] { close(fd); };
 #endif
+    bool ok = true;
+    try {
+        TLineSplitter splitter(load, sizeHint);
+        for (;;) {
+            const std::ptrdiff_t got = readBlock();
+            if (got < 0) {
+                ok = false;
+                break;
+            }
+            splitter.Feed(block.get(), static_cast<std::size_t>(got));
+            if (static_cast<std::size_t>(got) < kBlock) break;
+        }
+        if (ok) splitter.Finish();
+    } catch (...) {
+        ok = false;
+    }
+    closeFile();
+    return ok;
 }
 
 bool WriteWholeFile(const std::u16string& fileName, const std::string& bytes) {
@@ -556,21 +719,19 @@ bool WriteWholeFile(const std::u16string& fileName, const std::string& bytes) {
 
 TTextLoad LoadTextLines(const std::u16string& fileName) {
     TTextLoad load;
-    try {
-        std::string bytes;
-        if (!ReadWholeFile(fileName, bytes)) return load;
-        Decode(bytes, load);
+    if (ReadLines(fileName, load))
         load.ok = true;
-    } catch (...) {
+    else
         load = TTextLoad();
-    }
     return load;
 }
 
 TTextLoad DecodeTextLines(std::string_view bytes) {
     TTextLoad load;
     try {
-        Decode(bytes, load);
+        TLineSplitter splitter(load, bytes.size());
+        splitter.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        splitter.Finish();
     } catch (...) {
         load.lines.clear();
     }
