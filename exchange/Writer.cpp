@@ -169,6 +169,18 @@ int LiveEntries(const TJGdata& jg) {
     return std::clamp(jg.EntN, 0, static_cast<int>(std::min<size_t>(jg.EntNo.size(), 0x7fffffff)));
 }
 
+// Room in the buffer for a whole re-emission, taken at once: a store of a million entities makes
+// well over a million lines, and letting the array double its way there would move every line
+// several times and touch twice the memory. Only the capacity changes, never the length, and a
+// store too big to reserve for simply grows as usual.
+void ReserveLines(TJGdata& jg, int entries) {
+    try {
+        const size_t want =
+            static_cast<size_t>(std::max(jg.t_MemN, 0)) + 2 * static_cast<size_t>(entries) + 1000;
+        if (jg.t_Mem.capacity() < want) jg.t_Mem.reserve(want);
+    } catch (...) {}
+}
+
 // Escape is read once every hundred entries, as reading the key state costs far more than
 // writing one entity.
 bool StopPoll(int i) {
@@ -806,8 +818,9 @@ void TJGdata::S_EntOne(const TJwwEntNo& e, int a1, int a2, int a3, int a4, int a
 }
 
 void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) try {
-    if (Zusun) PutLine(*this, u"bz");
     const int n = LiveEntries(*this);
+    ReserveLines(*this, n);
+    if (Zusun) PutLine(*this, u"bz");
     for (int i = 0; i < n; ++i) {
         if (StopPoll(i)) {
             StopJwwGaibu();
@@ -820,8 +833,9 @@ void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, i
 } catch (...) {}
 
 void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) try {
-    if (Zusun) PutLine(*this, u"bz");
     const int n = LiveEntries(*this);
+    ReserveLines(*this, n);
+    if (Zusun) PutLine(*this, u"bz");
 
     // First pass: everything but the curve lines, whose (curve number, position) pairs are kept
     // in store order for the second pass.
