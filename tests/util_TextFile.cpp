@@ -253,7 +253,7 @@ TEST(TextConversions, AnsiBothWays) {
     // What CP932 cannot hold becomes one "?" per character, a surrogate pair included.
     EXPECT_EQ(TextToAnsi(u"\u00E9\U0001F600x\u20AC"), "??x?");
     EXPECT_EQ(TextToAnsi(std::u16string(1, u'\xD800') + u"a"), "?a");
-    EXPECT_EQ(TextToAnsi(u"a" + std::u16string(1, u'\xD800')), "a?");
+    EXPECT_EQ(TextToAnsi(std::u16string{u'a', u'\xD800'}), "a?");
     // Every character that a double-byte code decodes to is written back to a code that
     // decodes to it again (duplicated codes may pick the other twin).
     int mapped = 0;
