@@ -1,0 +1,236 @@
+// The number helpers against the standard library's conversions on the same values, and loading
+// a large CP932 file as lines against reading its bytes.
+//
+//   bench_util --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include "util/MyFunc.h"
+#include "util/TextFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace k802;
+
+namespace {
+
+constexpr std::size_t kValues = 4096;
+
+// Drawing coordinates: a few digits before the point, many after, both signs.
+const std::vector<double>& DrawingValues() {
+    static const std::vector<double> values = [] {
+        std::mt19937_64 random(802);
+        std::uniform_real_distribution<double> coordinate(-100000.0, 100000.0);
+        std::vector<double> v(kValues);
+        for (double& x : v) x = coordinate(random);
+        return v;
+    }();
+    return values;
+}
+
+// Every exponent, subnormals included.
+const std::vector<double>& AnyValues() {
+    static const std::vector<double> values = [] {
+        std::mt19937_64 random(803);
+        std::vector<double> v;
+        while (v.size() < kValues) {
+            const std::uint64_t bits = random();
+            double x;
+            std::memcpy(&x, &bits, sizeof x);
+            if (std::isfinite(x)) v.push_back(x);
+        }
+        return v;
+    }();
+    return values;
+}
+
+const std::vector<double>& Values(int set) {
+    return set == 0 ? DrawingValues() : AnyValues();
+}
+
+void BM_FloatToText(benchmark::State& state) {
+    const std::vector<double>& values = Values(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        for (double x : values) benchmark::DoNotOptimize(FloatToText(x));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+}
+
+void BM_ToChars17(benchmark::State& state) {
+    const std::vector<double>& values = Values(static_cast<int>(state.range(0)));
+    char buf[64];
+    for (auto _ : state) {
+        for (double x : values) {
+            const auto r =
+                std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 17);
+            benchmark::DoNotOptimize(r.ptr);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+}
+
+BENCHMARK(BM_FloatToText)->Arg(0)->Arg(1);
+BENCHMARK(BM_ToChars17)->Arg(0)->Arg(1);
+
+// The texts FloatToText writes, once as UTF-16 for TextToFloat and once as bytes for from_chars.
+struct TTexts {
+    std::vector<std::u16string> wide;
+    std::vector<std::string> narrow;
+};
+
+TTexts MakeTexts(const std::vector<std::u16string>& wide) {
+    TTexts t;
+    t.wide = wide;
+    for (const std::u16string& w : wide) t.narrow.emplace_back(w.begin(), w.end());
+    return t;
+}
+
+const TTexts& FloatTexts(int set) {
+    static const TTexts texts[2] = {[] {
+                                        std::vector<std::u16string> w;
+                                        for (double x : Values(0)) w.push_back(FloatToText(x));
+                                        return MakeTexts(w);
+                                    }(),
+                                    [] {
+                                        std::vector<std::u16string> w;
+                                        for (double x : Values(1)) w.push_back(FloatToText(x));
+                                        return MakeTexts(w);
+                                    }()};
+    return texts[set];
+}
+
+void BM_TextToFloat(benchmark::State& state) {
+    const TTexts& texts = FloatTexts(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        for (const std::u16string& t : texts.wide) benchmark::DoNotOptimize(TextToFloat(t));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.wide.size()));
+}
+
+void BM_FromCharsDouble(benchmark::State& state) {
+    const TTexts& texts = FloatTexts(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (const std::string& t : texts.narrow) {
+            double x = 0;
+            std::from_chars(t.data(), t.data() + t.size(), x);
+            benchmark::DoNotOptimize(x);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.narrow.size()));
+}
+
+BENCHMARK(BM_TextToFloat)->Arg(0)->Arg(1);
+BENCHMARK(BM_FromCharsDouble)->Arg(0)->Arg(1);
+
+// Integers as the exchange file holds them: mostly small codes and counts, a quarter from the whole
+// 32-bit range.
+const TTexts& IntTexts() {
+    static const TTexts texts = [] {
+        std::mt19937 random(804);
+        std::vector<std::u16string> w;
+        for (std::size_t i = 0; i < kValues; ++i) {
+            const std::uint32_t r = random();
+            const int value = i % 4 == 0 ? static_cast<int>(r) : static_cast<int>(r % 2000) - 1000;
+            w.push_back(IntToText(value));
+        }
+        return MakeTexts(w);
+    }();
+    return texts;
+}
+
+void BM_TextToInt(benchmark::State& state) {
+    const TTexts& texts = IntTexts();
+    for (auto _ : state)
+        for (const std::u16string& t : texts.wide) benchmark::DoNotOptimize(TextToInt(t));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.wide.size()));
+}
+
+void BM_FromCharsInt(benchmark::State& state) {
+    const TTexts& texts = IntTexts();
+    for (auto _ : state) {
+        for (const std::string& t : texts.narrow) {
+            int x = 0;
+            std::from_chars(t.data(), t.data() + t.size(), x);
+            benchmark::DoNotOptimize(x);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.narrow.size()));
+}
+
+BENCHMARK(BM_TextToInt);
+BENCHMARK(BM_FromCharsInt);
+
+// A 50 MB exchange-like file in CP932: command lines of numbers, with a Japanese text line now and
+// then, written once to the temporary folder.
+const std::filesystem::path& Cp932File() {
+    static const std::filesystem::path path = [] {
+        const std::filesystem::path p =
+            std::filesystem::temp_directory_path() / "k802-bench-util-cp932.txt";
+        std::mt19937 random(932);
+        std::uniform_real_distribution<double> coordinate(-10000.0, 10000.0);
+        // "図形テキスト" and "寸法値" in CP932.
+        const char* const japanese[] = {"\x90\x7D\x8C\x60\x83\x65\x83\x4C\x83\x58\x83\x67",
+                                        "\x90\x6F\x96\x40\x92\x6C"};
+        std::string bytes;
+        bytes.reserve(51 * 1000 * 1000);
+        while (bytes.size() < 50 * 1000 * 1000) {
+            const std::uint32_t r = random();
+            if (r % 8 == 0) {
+                bytes += "ch ";
+                bytes += std::to_string(r % 1000);
+                bytes += " 0 1 0 \"";
+                bytes += japanese[r / 8 % 2];
+                bytes += japanese[r / 16 % 2];
+            } else {
+                bytes += r % 2 ? "ci " : " ";
+                for (int i = 0; i < 4; ++i) {
+                    const std::u16string t = FloatToText(coordinate(random));
+                    bytes.append(t.begin(), t.end());
+                    bytes += ' ';
+                }
+            }
+            bytes += "\r\n";
+        }
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }();
+    return path;
+}
+
+void BM_LoadCp932Lines(benchmark::State& state) {
+    const std::u16string name = Cp932File().u16string();
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(Cp932File()));
+    for (auto _ : state) {
+        const TTextLoad load = LoadTextLines(name);
+        benchmark::DoNotOptimize(load.lines.size());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+// Baseline: the same bytes read into memory, nothing decoded.
+void BM_ReadCp932Bytes(benchmark::State& state) {
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(Cp932File()));
+    for (auto _ : state) {
+        std::ifstream in(Cp932File(), std::ios::binary);
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        in.read(bytes.data(), size);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+BENCHMARK(BM_LoadCp932Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCp932Bytes)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
