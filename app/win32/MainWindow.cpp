@@ -1,0 +1,366 @@
+#include "MainWindow.h"
+
+#include "Resource.h"
+
+#include <commctrl.h>
+#include <imm.h>
+
+#include <string>
+
+// Controls are children of the window itself, placed at their parent's origin plus their own
+// position: group boxes do not pass WM_COMMAND or WM_CTLCOLOR* on to the window, and with one
+// level of children IsDialogMessageW sees the whole tab order. The two panels are therefore no
+// windows at all; the window paints their raised edges.
+
+namespace k802 {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"k802MainWindow";
+// No WS_CLIPCHILDREN: the window's background shows through the group boxes, which paint only
+// their frame and caption.
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr COLORREF kFormColor = RGB(kFormRed, kFormGreen, kFormBlue);
+constexpr COLORREF kMemoColor = RGB(kMemoRed, kMemoGreen, kMemoBlue);
+constexpr int kDropDownCount = 8; // entries the open line-type list shows before it scrolls
+
+const wchar_t* Wide(const char16_t* text) {
+    return reinterpret_cast<const wchar_t*>(text);
+}
+
+const TLayoutRow* FindRow(TControlId id) {
+    for (const TLayoutRow& row : kLayout)
+        if (row.id == id) return &row;
+    return nullptr;
+}
+
+// Position of a parent's client area in the window's client area.
+POINT OriginOf(TControlId parent) {
+    POINT origin{0, 0};
+    for (const TLayoutRow* row = FindRow(parent); row != nullptr; row = FindRow(row->parent)) {
+        origin.x += row->x;
+        origin.y += row->y;
+    }
+    return origin;
+}
+
+RECT RectOf(const TLayoutRow& row) {
+    const POINT o = OriginOf(row.parent);
+    return RECT{o.x + row.x, o.y + row.y, o.x + row.x + row.w, o.y + row.y + row.h};
+}
+
+struct TWin32Control {
+    const wchar_t* className;
+    DWORD style;
+    DWORD exStyle;
+};
+
+TWin32Control Win32Control(const TLayoutRow& row) {
+    switch (row.kind) {
+    case TControlKind::Panel: return {nullptr, 0, 0};
+    case TControlKind::Label:
+        if (row.id == IDC_LABEL1) return {WC_STATICW, SS_CENTER | SS_CENTERIMAGE, 0};
+        if (row.id == IDC_LABELM) return {WC_STATICW, SS_CENTER | SS_NOPREFIX, 0};
+        return {WC_STATICW, SS_LEFTNOWORDWRAP, 0}; // a caption too wide is cut, not wrapped
+    case TControlKind::Memo:
+        // ES_AUTOHSCROLL without WS_HSCROLL: no word wrap and no horizontal bar; no
+        // ES_WANTRETURN, so Enter stays with the dialog keyboard.
+        return {WC_EDITW,
+                WS_GROUP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
+                    ES_AUTOHSCROLL,
+                WS_EX_CLIENTEDGE};
+    case TControlKind::GroupBox: return {WC_BUTTONW, WS_GROUP | BS_GROUPBOX, 0};
+    case TControlKind::CheckBox: return {WC_BUTTONW, WS_TABSTOP | BS_AUTOCHECKBOX, 0};
+    case TControlKind::ComboBox:
+        return {WC_COMBOBOXW, WS_GROUP | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
+    case TControlKind::Edit:
+        return {WC_EDITW, WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+    case TControlKind::Button:
+        return {WC_BUTTONW,
+                WS_TABSTOP | (row.id == IDC_BUTTON1 ? DWORD{WS_GROUP | BS_DEFPUSHBUTTON}
+                                                    : DWORD{BS_PUSHBUTTON}),
+                0};
+    }
+    return {nullptr, 0, 0};
+}
+
+HFONT MakeFont(const wchar_t* face, int pixels, BYTE charSet) {
+    LOGFONTW lf{};
+    lf.lfHeight = -pixels; // negative: the character height, without internal leading
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = charSet;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    return CreateFontIndirectW(&lf);
+}
+
+std::u16string WindowText(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    if (length <= 0) return {};
+    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+    const int got = GetWindowTextW(hwnd, reinterpret_cast<wchar_t*>(text.data()), length + 1);
+    text.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return text;
+}
+
+} // namespace
+
+TMainWindow::TMainWindow(HINSTANCE instance) : instance_(instance), form_(*this) {}
+
+TMainWindow::~TMainWindow() {
+    if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+    if (font_ != nullptr) DeleteObject(font_);
+    if (titleFont_ != nullptr) DeleteObject(titleFont_);
+    if (formBrush_ != nullptr) DeleteObject(formBrush_);
+    if (memoBrush_ != nullptr) DeleteObject(memoBrush_);
+}
+
+bool TMainWindow::Create(int showCommand) {
+    font_ = MakeFont(L"Tahoma", kFontHeight, DEFAULT_CHARSET);
+    titleFont_ = MakeFont(L"ＭＳ ゴシック", kLabel1Height, SHIFTJIS_CHARSET);
+    formBrush_ = CreateSolidBrush(kFormColor);
+    memoBrush_ = CreateSolidBrush(kMemoColor);
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance_;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hIcon = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_K802), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXICON),
+                                             GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_K802), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    wc.lpszClassName = kClassName;
+    if (RegisterClassExW(&wc) == 0) return false;
+
+    RECT frame{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+    // Created at its design position (0, 0); the start sequence moves it where it stood last.
+    if (CreateWindowExW(0, kClassName, Wide(kAppTitle), kWindowStyle, 0, 0,
+                        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                        instance_, this) == nullptr)
+        return false;
+
+    form_.FormShow();
+    ShowWindow(hwnd_, showCommand);
+    UpdateWindow(hwnd_);
+    return true;
+}
+
+LRESULT CALLBACK TMainWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto* self =
+            static_cast<TMainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TMainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    // No exception may unwind through the system code that called this procedure.
+    try {
+        return self->OnMessage(msg, wParam, lParam);
+    } catch (...) {
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
+LRESULT TMainWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_CREATE: return CreateControls() ? 0 : -1;
+    case WM_COMMAND: // Enter and Escape arrive from IsDialogMessageW as IDOK / IDCANCEL
+        if (HIWORD(wParam) == BN_CLICKED &&
+            (LOWORD(wParam) == IDC_BUTTON1 || LOWORD(wParam) == IDOK))
+            form_.Button1Click();
+        else if (HIWORD(wParam) == BN_CLICKED &&
+                 (LOWORD(wParam) == IDC_BUTTON2 || LOWORD(wParam) == IDCANCEL))
+            form_.Button2Click();
+        return 0;
+    case DM_GETDEFID: // asked by IsDialogMessageW on Enter: Button1 is the default button
+        return MAKELRESULT(IDC_BUTTON1, DC_HASDEFID);
+    case WM_NEXTDLGCTL: { // sent by the dialog keyboard for an accelerator on a group box
+        HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                   : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0);
+        if (next != nullptr) SetFocus(next);
+        return 0;
+    }
+    case WM_ACTIVATE: // keep the focused control across deactivation (a message box, another
+                      // window)
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(hwnd_, focus)) savedFocus_ = focus;
+        } else if (!IsIconic(hwnd_)) {
+            SetFocus(savedFocus_ != nullptr ? savedFocus_ : Control(IDC_CHECKBOX1));
+        }
+        return 0;
+    case WM_CTLCOLORSTATIC: { // labels, check boxes, group boxes and the read-only memo
+        const bool memo = reinterpret_cast<HWND>(lParam) == Control(IDC_MEMO1);
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, memo ? kMemoColor : kFormColor);
+        return reinterpret_cast<LRESULT>(memo ? memoBrush_ : formBrush_);
+    }
+    case WM_CTLCOLORBTN: return reinterpret_cast<LRESULT>(formBrush_);
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, formBrush_);
+        return 1;
+    }
+    case WM_PAINT: PaintPanels(); return 0;
+    case WM_CLOSE: // the close button, the system menu, Alt+F4, OK and Cancel all end here
+        OnClose();
+        return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_NCDESTROY: {
+        HWND hwnd = hwnd_;
+        hwnd_ = nullptr;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    default: return DefWindowProcW(hwnd_, msg, wParam, lParam);
+    }
+}
+
+bool TMainWindow::CreateControls() {
+    for (const TLayoutRow& row : kLayout) {
+        const TWin32Control c = Win32Control(row);
+        if (c.className == nullptr) continue;
+        const RECT r = RectOf(row);
+        // A drop-down list's height includes its open list.
+        const int height = row.kind == TControlKind::ComboBox ? row.h + kDropDownCount * 18 : row.h;
+        HWND child = CreateWindowExW(c.exStyle, c.className, Wide(row.text),
+                                     WS_CHILD | WS_VISIBLE | c.style, r.left, r.top, row.w, height,
+                                     hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)),
+                                     instance_, nullptr);
+        if (child == nullptr) return false;
+        SendMessageW(child, WM_SETFONT,
+                     reinterpret_cast<WPARAM>(row.id == IDC_LABEL1 ? titleFont_ : font_), FALSE);
+    }
+
+    const std::vector<std::u16string>& lines = MemoLines();
+    std::u16string memo;
+    for (size_t i = 0; i < lines.size(); ++i) memo += (i == 0 ? u"" : u"\r\n") + lines[i];
+    SetWindowTextW(Control(IDC_MEMO1), Wide(memo.c_str()));
+
+    HWND combo = Control(IDC_COMBOBOX1);
+    SendMessageW(combo, CB_SETMINVISIBLE, kDropDownCount, 0);
+    // The closed list is as high as the table says, whatever the font makes of it.
+    RECT closed;
+    GetWindowRect(combo, &closed);
+    const LRESULT field = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    if (field > 0) {
+        const TLayoutRow* row = FindRow(IDC_COMBOBOX1);
+        const LRESULT wanted = field + row->h - (closed.bottom - closed.top);
+        if (wanted > 0) SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+    }
+
+    HWND edit = Control(IDC_EDIT1);
+    SendMessageW(edit, EM_SETLIMITTEXT, kEditMaxLength, 0);
+    // The radius and the line type are typed in plain ASCII: no input method.
+    ImmAssociateContext(edit, nullptr);
+    ImmAssociateContext(combo, nullptr);
+
+    savedFocus_ = Control(IDC_CHECKBOX1);
+    return true;
+}
+
+void TMainWindow::PaintPanels() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    for (const TLayoutRow& row : kLayout) {
+        if (row.kind != TControlKind::Panel) continue;
+        RECT r = RectOf(row);
+        DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT); // a raised border one pixel wide
+    }
+    EndPaint(hwnd_, &ps);
+}
+
+void TMainWindow::OnClose() {
+    // The close sequence runs while the window still stands: the conversion shows its progress
+    // in LabelM and reads the window's position.
+    if (!closed_) {
+        closed_ = true;
+        form_.FormClose();
+    }
+    DestroyWindow(hwnd_);
+}
+
+void TMainWindow::SetStatusText(const std::u16string& text) {
+    HWND label = Control(IDC_LABELM);
+    SetWindowTextW(label, Wide(text.c_str()));
+    // The conversion runs without a message loop, so the label is painted here and now.
+    RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void TMainWindow::SetLineTypeItems(const std::vector<std::u16string>& items) {
+    HWND combo = Control(IDC_COMBOBOX1);
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (const std::u16string& item : items)
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+}
+
+void TMainWindow::SetLineTypeIndex(int index) {
+    SendMessageW(Control(IDC_COMBOBOX1), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+int TMainWindow::LineTypeIndex() const {
+    return static_cast<int>(SendMessageW(Control(IDC_COMBOBOX1), CB_GETCURSEL, 0, 0));
+}
+
+void TMainWindow::SetPointsChecked(bool checked) {
+    SendMessageW(Control(IDC_CHECKBOX1), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool TMainWindow::PointsChecked() const {
+    return SendMessageW(Control(IDC_CHECKBOX1), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TMainWindow::SetMarkersChecked(bool checked) {
+    SendMessageW(Control(IDC_CHECKBOX2), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool TMainWindow::MarkersChecked() const {
+    return SendMessageW(Control(IDC_CHECKBOX2), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TMainWindow::SetRadiusText(const std::u16string& text) {
+    SetWindowTextW(Control(IDC_EDIT1), Wide(text.c_str()));
+}
+
+std::u16string TMainWindow::RadiusText() const {
+    return WindowText(Control(IDC_EDIT1));
+}
+
+void TMainWindow::ShowMessage(const std::u16string& text) {
+    MessageBoxW(hwnd_, Wide(text.c_str()), Wide(kAppTitle), MB_OK);
+}
+
+void TMainWindow::FocusPoints() {
+    SetFocus(Control(IDC_CHECKBOX1));
+}
+
+void TMainWindow::MoveWindow(int left, int top) {
+    // Taken as given: a position outside the visible screen is not corrected.
+    SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int TMainWindow::WindowLeft() const {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    return r.left;
+}
+
+int TMainWindow::WindowTop() const {
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    return r.top;
+}
+
+void TMainWindow::CloseWindow() {
+    // Synchronous, as the form expects: FormClose has run when this returns.
+    SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
+
+} // namespace k802

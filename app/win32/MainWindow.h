@@ -1,0 +1,61 @@
+// The tool's one window on Windows: the controls of kLayout as plain Win32 controls. It forwards
+// show, OK, Cancel and close to TForm1 and answers the form's questions; it decides nothing.
+#pragma once
+
+#include "app/Form1.h"
+#include "app/Layout.h"
+
+#include <windows.h>
+
+namespace k802 {
+
+class TMainWindow final : public TForm1View {
+public:
+    explicit TMainWindow(HINSTANCE instance);
+    ~TMainWindow() override;
+    TMainWindow(const TMainWindow&) = delete;
+    TMainWindow& operator=(const TMainWindow&) = delete;
+
+    // Creates the window and its controls, runs the start sequence and shows the window. False
+    // when the window could not be created.
+    bool Create(int showCommand);
+    // The window while it exists, else nullptr (the message loop hands it to IsDialogMessageW).
+    HWND Handle() const { return hwnd_; }
+
+    void SetStatusText(const std::u16string& text) override;
+    void SetLineTypeItems(const std::vector<std::u16string>& items) override;
+    void SetLineTypeIndex(int index) override;
+    int LineTypeIndex() const override;
+    void SetPointsChecked(bool checked) override;
+    bool PointsChecked() const override;
+    void SetMarkersChecked(bool checked) override;
+    bool MarkersChecked() const override;
+    void SetRadiusText(const std::u16string& text) override;
+    std::u16string RadiusText() const override;
+    void ShowMessage(const std::u16string& text) override;
+    void FocusPoints() override;
+    void MoveWindow(int left, int top) override;
+    int WindowLeft() const override;
+    int WindowTop() const override;
+    void CloseWindow() override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    bool CreateControls();
+    void PaintPanels();
+    void OnClose();
+    HWND Control(TControlId id) const { return GetDlgItem(hwnd_, id); }
+
+    HINSTANCE instance_;
+    HWND hwnd_ = nullptr;
+    HFONT font_ = nullptr;      // Tahoma 13 px, every control but Label1
+    HFONT titleFont_ = nullptr; // Label1
+    HBRUSH formBrush_ = nullptr;
+    HBRUSH memoBrush_ = nullptr;
+    HWND savedFocus_ = nullptr; // the control to give the focus back to on reactivation
+    bool closed_ = false;       // FormClose has run
+    TForm1 form_;
+};
+
+} // namespace k802
