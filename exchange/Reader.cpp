@@ -75,11 +75,31 @@ TTempLineBlocks::TTempLineBlocks(std::string_view bytes, std::size_t blockBytes)
     Start();
 }
 
-TTempLineBlocks::TTempLineBlocks(std::vector<std::string> pieces, std::size_t blockBytes)
+TTempLineBlocks::TTempLineBlocks(std::vector<TTempPiece> pieces, std::size_t blockBytes)
     : owned_(std::move(pieces)), blockBytes_(std::max<std::size_t>(blockBytes, 1)) {
-    pieces_.assign(owned_.begin(), owned_.end());
+    pieces_.reserve(owned_.size());
+    for (const TTempPiece& piece : owned_) pieces_.emplace_back(piece.bytes.get(), piece.size);
     Start();
 }
+
+namespace {
+
+std::vector<TTempPiece> CopyPieces(const std::vector<std::string>& pieces) {
+    std::vector<TTempPiece> copies;
+    copies.reserve(pieces.size());
+    for (const std::string& piece : pieces) {
+        TTempPiece& copy = copies.emplace_back();
+        copy.bytes = std::make_unique_for_overwrite<char[]>(piece.size());
+        copy.size = piece.size();
+        std::memcpy(copy.bytes.get(), piece.data(), piece.size());
+    }
+    return copies;
+}
+
+} // namespace
+
+TTempLineBlocks::TTempLineBlocks(const std::vector<std::string>& pieces, std::size_t blockBytes)
+    : TTempLineBlocks(CopyPieces(pieces), blockBytes) {}
 
 void TTempLineBlocks::Start() {
     starts_.reserve(pieces_.size() + 1);
@@ -154,7 +174,7 @@ bool TTempLineBlocks::Next(std::vector<std::u16string_view>& lines) {
     pos_ = end;
     ended_ = pos_ >= size_;
     while (released_ < pieces_.size() && starts_[released_ + 1] <= pos_) {
-        if (!owned_.empty()) std::string().swap(owned_[released_]);
+        if (!owned_.empty()) owned_[released_].bytes.reset();
         ++released_;
     }
     piece_ = released_ < pieces_.size() ? released_ : 0;
@@ -753,8 +773,9 @@ void TJGdata::TTempParser::PlainLine() {
 
 namespace {
 
-// The whole file, read in one go as pieces that the reader can release one by one.
-bool ReadPieces(const std::u16string& fn, std::vector<std::string>& pieces) {
+// The whole file, read in one go as pieces that the reader can release one by one. Pieces are
+// cut to the file's size, so a small file costs no more than its bytes.
+bool ReadPieces(const std::u16string& fn, std::vector<TTempPiece>& pieces) {
     if (fn.empty() || fn.find(u'\0') != std::u16string::npos) return false;
 #ifdef _WIN32
     const std::filesystem::path path(std::wstring(fn.begin(), fn.end()));
@@ -763,15 +784,95 @@ bool ReadPieces(const std::u16string& fn, std::vector<std::string>& pieces) {
 #endif
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
+    std::error_code error;
+    const std::uintmax_t expected = std::filesystem::file_size(path, error);
+    std::uintmax_t done = 0;
     constexpr std::size_t pieceBytes = 1 << 20;
     for (;;) {
-        std::string piece(pieceBytes, '\0');
-        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-        piece.resize(static_cast<std::size_t>(in.gcount()));
-        if (!piece.empty()) pieces.push_back(std::move(piece));
-        if (!in) break;
+        std::size_t want = pieceBytes;
+        if (!error && expected > done)
+            want = static_cast<std::size_t>(std::min<std::uintmax_t>(want, expected - done));
+        TTempPiece piece;
+        piece.bytes = std::make_unique_for_overwrite<char[]>(want);
+        in.read(piece.bytes.get(), static_cast<std::streamsize>(want));
+        piece.size = static_cast<std::size_t>(in.gcount());
+        done += piece.size;
+        if (piece.size != 0) pieces.push_back(std::move(piece));
+        // The size told beforehand is only a guide: the end of the file is where reading stops.
+        if (!in || in.peek() == std::ifstream::traits_type::eof()) break;
     }
     return !in.bad();
+}
+
+// Room in each entity array for the records of its kind that the file may hold, told from the
+// first bytes of each line, so that a large file's arrays are not copied again and again as they
+// grow. A guess in both directions: a kind whose rows differ only in their token count ("ci",
+// "pt", "sl") gets room for all of its lines in each array, and room that is never used costs
+// address space only; an array that fills up still grows as before.
+void ReserveForRecords(TJGdata& g, const std::vector<TTempPiece>& pieces) {
+    if (!pieces.empty() && pieces[0].size >= 2 &&
+        (pieces[0].bytes[0] == '\xFF' || pieces[0].bytes[0] == '\xFE'))
+        return; // UTF-16: no byte stands for a character here
+    std::size_t line = 0, circle = 0, point = 0, text = 0, dim = 0, block = 0, solid = 0,
+                solidC = 0, solidE = 0, solidO = 0, solidG = 0;
+    for (const TTempPiece& piece : pieces) {
+        const char* p = piece.bytes.get();
+        const char* const end = p + piece.size;
+        // A line split between two pieces is not counted; a guess can do without it.
+        while (end - p >= 3) {
+            const char a = p[0], b = p[1];
+            if ((a >= '0' && a <= '9') || a == '-' || a == '.') {
+                ++line;
+            } else if (a == 'c') {
+                if (b == 'i')
+                    ++circle;
+                else if (b != 'n' && b != 'c' && p[2] == ' ')
+                    ++text;
+            } else if (a == 'p' && b == 't') {
+                ++point;
+            } else if (a == 'm' && b == 's') {
+                ++dim;
+            } else if (a == 'B' && b == 'L') {
+                ++block;
+            } else if (a == 's') {
+                switch (b) {
+                case 'l': ++solid; break;
+                case 'c': ++solidC; break;
+                case 'e': ++solidE; break;
+                case 'o': ++solidO; break;
+                case 'g': ++solidG; break;
+                default: break;
+                }
+            }
+            const void* next = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            if (!next) break;
+            p = static_cast<const char*>(next) + 1;
+        }
+    }
+    const auto reserve = [](auto& array, int count, std::size_t more) {
+        if (more >= 1000) array.reserve(static_cast<std::size_t>(count) + more + 1000);
+    };
+    try {
+        reserve(g.EntNo, g.EntN,
+                line + circle + point + text + block + solid + solidC + solidE + solidO + solidG);
+        reserve(g.EntLine, g.EntLineN, line);
+        reserve(g.EntCirc, g.EntCircN, circle);
+        reserve(g.EntArc, g.EntArcN, circle);
+        reserve(g.EntText, g.EntTextN, text);
+        reserve(g.EntDim, g.EntDimN, dim);
+        reserve(g.EntPnt, g.EntPntN, point);
+        reserve(g.EntMark, g.EntMarkN, point);
+        reserve(g.EntBlk, g.EntBlkN, block);
+        reserve(g.EntSld2, g.EntSld2N, solid);
+        reserve(g.EntSld3, g.EntSld3N, solid);
+        reserve(g.EntSld4, g.EntSld4N, solid);
+        reserve(g.EntSldC, g.EntSldCN, solidC);
+        reserve(g.EntSldE, g.EntSldEN, solidE);
+        reserve(g.EntSldO, g.EntSldON, solidO);
+        reserve(g.EntSldG, g.EntSldGN, solidG);
+    } catch (...) {
+        // Without the room the arrays grow as they fill.
+    }
 }
 
 } // namespace
@@ -780,8 +881,9 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
     try {
         if (!ExistsFile(fn)) return false;
-        std::vector<std::string> pieces;
+        std::vector<TTempPiece> pieces;
         if (!ReadPieces(fn, pieces)) return false;
+        ReserveForRecords(*this, pieces);
         TTempLineBlocks blocks(std::move(pieces));
         MojiCode = blocks.Encoding() == TTextEncoding::Utf8;
         const auto parser = std::make_unique<TTempParser>(*this);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,12 @@ struct TTempTokens {
 // rest. Slots from n on are empty afterwards.
 void SplitTokens(std::u16string_view line, TTempTokens& tokens);
 
+// A piece of a file's bytes, held in memory that was not cleared before the file was read into it.
+struct TTempPiece {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+};
+
 // Decodes the bytes of a text file into lines by the rules of DecodeTextLines, one block of whole
 // lines at a time, so that a large file never sits in memory as a single list of lines.
 class TTempLineBlocks {
@@ -40,7 +47,10 @@ public:
     // Over a file read into memory as pieces of any size, in order. A piece is released as soon as
     // every line in it has been decoded, so the text read and the store filled from it are not
     // both held whole at the same time.
-    explicit TTempLineBlocks(std::vector<std::string> pieces, std::size_t blockBytes = 1 << 20);
+    explicit TTempLineBlocks(std::vector<TTempPiece> pieces, std::size_t blockBytes = 1 << 20);
+    // The same over pieces given as strings (copied).
+    explicit TTempLineBlocks(const std::vector<std::string>& pieces,
+                             std::size_t blockBytes = 1 << 20);
 
     TTextEncoding Encoding() const { return encoding_; }
 
@@ -55,7 +65,7 @@ private:
     bool BreakAt(std::size_t i) const;
     std::size_t BlockEnd(std::size_t from) const;
 
-    std::vector<std::string> owned_;       // the pieces, when the reader holds them
+    std::vector<TTempPiece> owned_;        // the pieces, when the reader holds them
     std::vector<std::string_view> pieces_; // the bytes, in order
     std::vector<std::size_t> starts_;      // offset of each piece; the last entry is the size
     std::size_t size_ = 0;
