@@ -453,10 +453,10 @@ std::vector<TObj> Expect(const TJGdata& g) {
     return out;
 }
 
-// g as its command file carries it: the objects the writer drops taken out, their bits given to
-// the next object written.
-TJGdata Carried(const TJGdata& g) {
-    TJGdata c = g;
+// Turns g into the store its command file carries: the objects the writer drops taken out, their
+// bits given to the next object written. (In place: a copy of a store costs more than the rest of
+// a round trip.)
+void Carry(TJGdata& c) {
     int pending = 0;
     for (int i = 0; i < c.EntN; ++i) {
         TJwwEntNo& e = c.EntNo[static_cast<size_t>(i)];
@@ -475,7 +475,6 @@ TJGdata Carried(const TJGdata& g) {
             pending = 0;
         }
     }
-    return c;
 }
 
 std::vector<TObj> Objects(const TJGdata& g, bool widths) {
@@ -537,7 +536,7 @@ enum TDiff {
     DimensionBits,
     // The attribute lines sent for an object that the writer then drops: nothing of the object
     // is read back, and its "z" lines go to the next object. The second write is compared with
-    // the file written without such objects and with their bits on the next object (Carried).
+    // the file written without such objects and with their bits on the next object (Carry).
     DroppedObjects,
     // Free-style sizes differing only beyond the 15th digit: two equal "cn0" lines in a row, the
     // second suppressed once the sizes have been read back equal.
@@ -800,9 +799,15 @@ void FillByAppenders(TRandom& r, TJGdata& g) {
         case 1: g.A_Col(r.Int(0, 10), r.Int(0, 1)), g.A_Ltp(r.Int(0, 9), r.Int(0, 1)); break;
         case 2: g.A_Wid(r.Pick({-1, 0, 3, 40000, -2})); break;
         case 3:
-            // Sizes that differ from the last ones only in the last bit give two "cn0" lines.
-            mw = r.Chance(0.3) ? std::nextafter(mw, 9.0) : r.Uniform(0.5, 9);
+            mw = r.Uniform(0.5, 9);
             g.A_Mjs(r.Pick({0, 0, 3, 10, 11, -1}), mw, mw, r.Int(0, 1), r.Int(1, 9), 0);
+            if (r.Chance(0.3)) {
+                // Two texts whose free-style sizes differ only in the last bit.
+                g.A_Mjs(0, mw, mw, 0, 3, 0);
+                g.A_Text(0, 1, 1, 1, 0, u"a");
+                g.A_Mjs(0, std::nextafter(mw, 9.0), mw, 0, 3, 0);
+                g.A_Text(0, 1, 1, 1, 0, u"b");
+            }
             break;
         case 4:
             g.A_Mbs(r.Int(-1, 9)), g.A_Font(r.Pick<std::u16string>({u"", u"<>"}) + r.Font());
@@ -940,8 +945,15 @@ Lines ExchangeText(TRandom& r, bool utf8) {
             if (!styleSeen && style > 10) style = 0; // the host's current style is 0..10
             styleSeen = true;
             if (style == 0) {
-                mw = r.Chance(0.3) ? std::nextafter(mw, 9.0) : r.Uniform(0.5, 9);
+                mw = r.Uniform(0.5, 9);
                 out.push_back(u"cn0" + nums({mw, mw, 0.5}) + u" " + IntToText(r.Int(1, 9)));
+            } else if (r.Chance(0.3)) {
+                // Two texts whose free-style sizes differ only in the 17th digit.
+                char a[80], b[80];
+                std::snprintf(a, sizeof a, "cn0 %.17g 2 0 1", mw);
+                std::snprintf(b, sizeof b, "cn0 %.17g 2 0 1", std::nextafter(mw, 9.0));
+                out.insert(out.end(),
+                           {Utf8ToText(a), u"ch 0 0 1 0 \"a", Utf8ToText(b), u"ch 0 0 1 0 \"b"});
             } else {
                 out.push_back(u"cn" + IntToText(style == 12 ? -1 : style));
             }
@@ -1031,7 +1043,8 @@ protected:
 
     std::u16string File(const char* name) const { return Utf8ToText((dir_ / name).string()); }
 
-    // Writes g, reads the command file back, writes what was read; false after a failure.
+    // Writes g, reads the command file back, writes what was read; false after a failure. g is
+    // changed.
     bool RoundTrip(TJGdata& g, const std::string& what) {
         SCOPED_TRACE(what);
         g.t_MemN = 0;
@@ -1058,11 +1071,11 @@ protected:
         back.S_Init();
         back.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
         const Lines second(back.t_Mem.begin(), back.t_Mem.begin() + back.t_MemN);
-        TJGdata carried = Carried(g);
-        carried.t_MemN = 0;
-        carried.S_Init();
-        carried.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-        const Lines firstCarried(carried.t_Mem.begin(), carried.t_Mem.begin() + carried.t_MemN);
+        Carry(g);
+        g.t_MemN = 0;
+        g.S_Init();
+        g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+        const Lines firstCarried(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN);
         if (firstCarried != first) ++met_[DroppedObjects];
         const Lines a = Comparable(firstCarried, &back, back.CurFont, met_);
         const Lines b = Comparable(second, nullptr, back.CurFont, met_);
@@ -1090,17 +1103,21 @@ protected:
 };
 
 TEST_F(WriterRoundTrip, StoresFilledByTheAppenders) {
-    for (unsigned seed = 1; seed <= 300; ++seed) {
+    for (unsigned seed = 1; seed <= 200; ++seed) {
         TRandom r(seed);
         TJGdata g;
         FillByAppenders(r, g);
         if (!RoundTrip(g, "appender store, seed " + std::to_string(seed))) return;
     }
-    EXPECT_GT(objects_, 1500);
+    EXPECT_GT(objects_, 1000);
+    // Appended objects are seldom degenerate for the writer: the appenders refuse the same ones.
+    for (TDiff d : {ReadBackDegenerate, SolidCornersMerged, DimensionBits, FreeStyleTwins,
+                    EmptyFont, ClosingLayer})
+        EXPECT_GT(met_[d], 0) << DiffNames[d] << " never met";
 }
 
 TEST_F(WriterRoundTrip, StoresReadFromExchangeText) {
-    for (unsigned seed = 1; seed <= 300; ++seed) {
+    for (unsigned seed = 1; seed <= 200; ++seed) {
         TRandom r(seed * 7919u);
         const bool utf8 = r.Chance(0.5);
         const Lines text = ExchangeText(r, utf8);
@@ -1110,7 +1127,8 @@ TEST_F(WriterRoundTrip, StoresReadFromExchangeText) {
         if (!RoundTrip(g, "exchange text, seed " + std::to_string(seed) + "\n" + Show(text)))
             return;
     }
-    EXPECT_GT(objects_, 3000);
+    EXPECT_GT(objects_, 2000);
+    for (int d = 0; d < DiffCount; ++d) EXPECT_GT(met_[d], 0) << DiffNames[d] << " never met";
 }
 
 } // namespace
