@@ -13,7 +13,9 @@ cmake --build --preset fuzz --target fuzz_reader
 
 # A working corpus beside the build, so that what the run adds never lands in the repository.
 mkdir -p "$build/corpus" "$build/artifacts"
-cp -n fuzz/corpus/* "$build/corpus/"
+for seed in fuzz/corpus/*; do
+    [ -e "$build/corpus/${seed##*/}" ] || cp "$seed" "$build/corpus/"
+done
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
