@@ -1131,5 +1131,34 @@ TEST_F(WriterRoundTrip, StoresReadFromExchangeText) {
     for (int d = 0; d < DiffCount; ++d) EXPECT_GT(met_[d], 0) << DiffNames[d] << " never met";
 }
 
+#ifdef __linux__
+// The command file exists but cannot be written: a read-only file, or (as root, whom file modes
+// do not stop) a link to a kernel setting that even root may not write. Nothing escapes, the name
+// is removed so that the host cannot take an old file for the answer, and the buffer is kept.
+TEST(WriterSaveFailure, ExistingFileThatCannotBeWrittenIsRemoved) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "k802_writer_readonly";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path plain = dir / "plain.txt", link = dir / "JWC_TEMP.TXT";
+    { std::ofstream(plain) << "old"; }
+    fs::permissions(plain, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::error_code ec;
+    fs::create_symlink("/proc/sys/kernel/ostype", link, ec);
+    int tried = 0;
+    for (const fs::path& file : {plain, link}) {
+        if (!fs::exists(file) || std::ofstream(file, std::ios::app)) continue; // writable here
+        ++tried;
+        TJGdata jg;
+        jg.SendMem(u"hd");
+        jg.S_Line(0, 0, 1, 1);
+        EXPECT_FALSE(jg.SaveTempFile(Utf8ToText(file.string()))) << file;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
+        EXPECT_EQ(jg.t_MemN, 2) << file;
+    }
+    fs::remove_all(dir);
+    if (tried == 0) GTEST_SKIP() << "no file here that cannot be written";
+}
+#endif
+
 } // namespace
 } // namespace k802
