@@ -20,7 +20,6 @@
 //     line and text, and the attribute bits, which come back on its line (below).
 // Values that the writer corrects come back corrected; Expect() lists the corrections.
 #include "JGAccess.h"
-#include "WriterLines.h"
 
 #include "exchange/JwwGaibu.h"
 #include "util/MyFunc.h"
@@ -33,9 +32,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace k802 {
