@@ -1,0 +1,25 @@
+// The Linux program entry: one window, no arguments read, exit code 0.
+#include "app/qt/EscapeKey.h"
+#include "app/qt/Form1Window.h"
+
+#include <QApplication>
+
+int main() {
+    // Qt wants an argument vector; the tool reads no arguments, so it gets only a program name.
+    int argc = 1;
+    char name[] = "k802";
+    char* argv[] = {name, nullptr};
+    // The layout is in pixels at 96 dpi and is not scaled to the screen, as on Windows; Qt 6
+    // would otherwise scale it by the screen's pixel ratio.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(k802::ToQString(k802::kAppTitle));
+    QApplication::setApplicationDisplayName(k802::ToQString(k802::kAppTitle));
+
+    k802::TEscapeKeySource escapeKey;
+    k802::TForm1Window window;
+    QObject::connect(&window, &QDialog::finished, &app, &QApplication::quit, Qt::QueuedConnection);
+    window.show();
+    app.exec();
+    return 0;
+}
