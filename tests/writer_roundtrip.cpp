@@ -19,6 +19,12 @@
 //   - of a dimension: its own colour, type and width (its line's are sent), the layer of its
 //     line and text, and the attribute bits, which come back on its line (below).
 // Values that the writer corrects come back corrected; Expect() lists the corrections.
+// Kept out of the generated stores, since the command file cannot carry them either:
+//   - a layer group or layer outside 0..15 (written in hexadecimal, "lg10", read back as 1);
+//   - a host's current text style outside 0..10 (it stands in for such styles when written);
+//   - control characters in texts and fonts (a line break splits the line, the reader drops the
+//     others), characters outside the ANSI code page when the exchange file was not UTF-8, and
+//     "<>" as a font name.
 #include "JGAccess.h"
 
 #include "exchange/JwwGaibu.h"
