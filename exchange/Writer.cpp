@@ -59,7 +59,8 @@ public:
     // A number token, set off by one blank from whatever precedes it.
     void Real(double v) {
         Blank();
-        Add(FloatToText(v));
+        char16_t digits[kFloatTextMax];
+        Add(std::u16string_view(digits, static_cast<size_t>(FloatToText(v, digits) - digits)));
     }
     void Int(int v) {
         Blank();

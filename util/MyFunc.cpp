@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace k802 {
 
@@ -172,10 +173,14 @@ double TextToFloat(const std::u16string& text) {
     return negative ? -value : value;
 }
 
-std::u16string FloatToText(double value) {
-    if (std::isnan(value)) return u"NAN";
-    if (std::isinf(value)) return value < 0 ? u"-INF" : u"INF";
-    if (value == 0) return u"0";
+char16_t* FloatToText(double value, char16_t* out) {
+    const auto put = [&out](std::u16string_view text) {
+        for (char16_t c : text) *out++ = c;
+        return out;
+    };
+    if (std::isnan(value)) return put(u"NAN");
+    if (std::isinf(value)) return put(value < 0 ? u"-INF" : u"INF");
+    if (value == 0) return put(u"0");
 
     // 18 correctly rounded significant digits first, then 15 with halves away from zero: the
     // second rounding decides on digit 16 as the first one left it.
@@ -188,7 +193,8 @@ std::u16string FloatToText(double value) {
     digits[0] = sci[0];
     for (int i = 1; i < 15; ++i) digits[i] = sci[i + 1];
     int exp10 = 0;
-    std::from_chars(sci[20] == '+' ? sci + 21 : sci + 20, sciEnd, exp10);
+    for (const char* c = sci + 21; c != sciEnd; ++c) exp10 = exp10 * 10 + (*c - '0');
+    if (sci[20] == '-') exp10 = -exp10;
     if (sci[16] >= '5') {
         int i = 14;
         while (i >= 0 && digits[i] == '9') digits[i--] = '0';
@@ -203,7 +209,6 @@ std::u16string FloatToText(double value) {
     while (digits[k - 1] == '0') --k;
     const int e = exp10 + 1; // |value| = 0.d1...dk * 10^e
 
-    char16_t out[32];
     char16_t* o = out;
     if (value < 0) *o++ = u'-';
     if (e > 15 || e < -3) {
@@ -234,7 +239,12 @@ std::u16string FloatToText(double value) {
         *o++ = u'.';
         for (int i = e; i < k; ++i) *o++ = static_cast<char16_t>(digits[i]);
     }
-    return std::u16string(out, o);
+    return o;
+}
+
+std::u16string FloatToText(double value) {
+    char16_t out[kFloatTextMax];
+    return std::u16string(out, FloatToText(value, out));
 }
 
 double RoundDigits(int n, int mode, double x) {

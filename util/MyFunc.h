@@ -27,6 +27,10 @@ double TextToFloat(const std::u16string& text);
 // magnitudes from 0.0001 below 1E15, else scientific ("1E-5", "1.5E300"); "0" for both zeros,
 // "INF", "-INF", "NAN".
 std::u16string FloatToText(double value);
+// The same text written to out, which has room for kFloatTextMax units; returns its end. For
+// callers composing many numbers into a line of their own, without a text allocated per number.
+constexpr int kFloatTextMax = 32;
+char16_t* FloatToText(double value, char16_t* out);
 
 // x cut (mode 0), raised (mode 1) or rounded half up (other modes) to n decimals, n from 1 to 14;
 // any other n works to whole units.
