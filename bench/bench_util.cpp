@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 using namespace k802;
 
 namespace {
@@ -58,29 +60,59 @@ const std::vector<double>& Values(int set) {
     return set == 0 ? DrawingValues() : AnyValues();
 }
 
-void BM_FloatToText(benchmark::State& state) {
-    const std::vector<double>& values = Values(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        for (double x : values) benchmark::DoNotOptimize(FloatToText(x));
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+// Thread CPU time in nanoseconds: the other processes on a shared machine do not count.
+double CpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
-void BM_ToChars17(benchmark::State& state) {
+// Our conversion and the standard one over the same n items, both inside each iteration (taking
+// turns which goes first), so that the ratio compares runs that saw the same machine. Reports
+// nanoseconds per item of each and their ratio, the figure the target speaks of (at most 2).
+template <class Ours, class Std>
+void Compare(benchmark::State& state, std::size_t n, Ours ours, Std theirs) {
+    double oursNs = 0, stdNs = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool runOurs = (turn == 0) == oursFirst;
+            const double start = CpuNs();
+            if (runOurs)
+                ours();
+            else
+                theirs();
+            (runOurs ? oursNs : stdNs) += CpuNs() - start;
+        }
+        oursFirst = !oursFirst;
+    }
+    const double items = static_cast<double>(state.iterations()) * static_cast<double>(n);
+    state.counters["ns_ours"] = oursNs / items;
+    state.counters["ns_std"] = stdNs / items;
+    state.counters["ratio"] = oursNs / stdNs;
+}
+
+// FloatToText against to_chars in scientific form with 17 digits after the point, the 18 digits
+// FloatToText starts from. range(0): 0 drawing coordinates, 1 any finite double.
+void BM_FloatToText_vs_ToChars(benchmark::State& state) {
     const std::vector<double>& values = Values(static_cast<int>(state.range(0)));
     char buf[64];
-    for (auto _ : state) {
-        for (double x : values) {
-            const auto r =
-                std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 17);
-            benchmark::DoNotOptimize(r.ptr);
-            benchmark::ClobberMemory();
-        }
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+    Compare(
+        state, values.size(),
+        [&] {
+            for (double x : values) benchmark::DoNotOptimize(FloatToText(x));
+        },
+        [&] {
+            for (double x : values) {
+                const auto r =
+                    std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 17);
+                benchmark::DoNotOptimize(r.ptr);
+                benchmark::ClobberMemory();
+            }
+        });
 }
 
-BENCHMARK(BM_FloatToText)->Arg(0)->Arg(1);
-BENCHMARK(BM_ToChars17)->Arg(0)->Arg(1);
+BENCHMARK(BM_FloatToText_vs_ToChars)->Arg(0)->Arg(1);
 
 // The texts FloatToText writes, once as UTF-16 for TextToFloat and once as bytes for from_chars.
 struct TTexts {
@@ -109,27 +141,23 @@ const TTexts& FloatTexts(int set) {
     return texts[set];
 }
 
-void BM_TextToFloat(benchmark::State& state) {
+void BM_TextToFloat_vs_FromChars(benchmark::State& state) {
     const TTexts& texts = FloatTexts(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        for (const std::u16string& t : texts.wide) benchmark::DoNotOptimize(TextToFloat(t));
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.wide.size()));
+    Compare(
+        state, texts.wide.size(),
+        [&] {
+            for (const std::u16string& t : texts.wide) benchmark::DoNotOptimize(TextToFloat(t));
+        },
+        [&] {
+            for (const std::string& t : texts.narrow) {
+                double x = 0;
+                std::from_chars(t.data(), t.data() + t.size(), x);
+                benchmark::DoNotOptimize(x);
+            }
+        });
 }
 
-void BM_FromCharsDouble(benchmark::State& state) {
-    const TTexts& texts = FloatTexts(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        for (const std::string& t : texts.narrow) {
-            double x = 0;
-            std::from_chars(t.data(), t.data() + t.size(), x);
-            benchmark::DoNotOptimize(x);
-        }
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.narrow.size()));
-}
-
-BENCHMARK(BM_TextToFloat)->Arg(0)->Arg(1);
-BENCHMARK(BM_FromCharsDouble)->Arg(0)->Arg(1);
+BENCHMARK(BM_TextToFloat_vs_FromChars)->Arg(0)->Arg(1);
 
 // Integers as the exchange file holds them: mostly small codes and counts, a quarter from the whole
 // 32-bit range.
@@ -147,27 +175,23 @@ const TTexts& IntTexts() {
     return texts;
 }
 
-void BM_TextToInt(benchmark::State& state) {
+void BM_TextToInt_vs_FromChars(benchmark::State& state) {
     const TTexts& texts = IntTexts();
-    for (auto _ : state)
-        for (const std::u16string& t : texts.wide) benchmark::DoNotOptimize(TextToInt(t));
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.wide.size()));
+    Compare(
+        state, texts.wide.size(),
+        [&] {
+            for (const std::u16string& t : texts.wide) benchmark::DoNotOptimize(TextToInt(t));
+        },
+        [&] {
+            for (const std::string& t : texts.narrow) {
+                int x = 0;
+                std::from_chars(t.data(), t.data() + t.size(), x);
+                benchmark::DoNotOptimize(x);
+            }
+        });
 }
 
-void BM_FromCharsInt(benchmark::State& state) {
-    const TTexts& texts = IntTexts();
-    for (auto _ : state) {
-        for (const std::string& t : texts.narrow) {
-            int x = 0;
-            std::from_chars(t.data(), t.data() + t.size(), x);
-            benchmark::DoNotOptimize(x);
-        }
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.narrow.size()));
-}
-
-BENCHMARK(BM_TextToInt);
-BENCHMARK(BM_FromCharsInt);
+BENCHMARK(BM_TextToInt_vs_FromChars);
 
 // A 50 MB exchange-like file in CP932: command lines of numbers, with a Japanese text line now and
 // then, written once to the temporary folder.
@@ -206,26 +230,47 @@ const std::filesystem::path& Cp932File() {
     return path;
 }
 
+double WallNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// Runs load once per iteration and reports MB (10^6 bytes) of file per second, over this thread's
+// CPU time (user and system: the figure for the machine alone) and over the wall clock (which
+// also counts waiting for the other processes of a shared machine).
+template <class Load>
+void RunLoad(benchmark::State& state, Load load) {
+    const double size = static_cast<double>(std::filesystem::file_size(Cp932File()));
+    double cpuNs = 0, wallNs = 0;
+    for (auto _ : state) {
+        const double cpu = CpuNs(), wall = WallNs();
+        load();
+        cpuNs += CpuNs() - cpu;
+        wallNs += WallNs() - wall;
+    }
+    const double mb = size / 1e6 * static_cast<double>(state.iterations());
+    state.counters["MB_per_s_cpu"] = mb / (cpuNs / 1e9);
+    state.counters["MB_per_s_wall"] = mb / (wallNs / 1e9);
+}
+
 void BM_LoadCp932Lines(benchmark::State& state) {
     const std::u16string name = Cp932File().u16string();
-    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(Cp932File()));
-    for (auto _ : state) {
+    RunLoad(state, [&] {
         const TTextLoad load = LoadTextLines(name);
         benchmark::DoNotOptimize(load.lines.size());
-    }
-    state.SetBytesProcessed(state.iterations() * size);
+    });
 }
 
 // Baseline: the same bytes read into memory, nothing decoded.
 void BM_ReadCp932Bytes(benchmark::State& state) {
-    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(Cp932File()));
-    for (auto _ : state) {
+    const auto size = static_cast<std::streamsize>(std::filesystem::file_size(Cp932File()));
+    RunLoad(state, [&] {
         std::ifstream in(Cp932File(), std::ios::binary);
         std::string bytes(static_cast<std::size_t>(size), '\0');
         in.read(bytes.data(), size);
         benchmark::DoNotOptimize(bytes.data());
-    }
-    state.SetBytesProcessed(state.iterations() * size);
+    });
 }
 
 BENCHMARK(BM_LoadCp932Lines)->Unit(benchmark::kMillisecond);
