@@ -131,10 +131,35 @@ void BM_PushBackCircles(benchmark::State& state) {
     state.counters["record_bytes"] = sizeof(TJwwEntCircle) + sizeof(TJwwEntNo);
 }
 
+// Amortised growth, counted rather than timed: how often a million circle appends move the circle
+// array and the order list to a new place. Doubling moves them about 10 times each; a copy per
+// block of 1000 would move them 1000 times.
+void BM_GrowthMoves(benchmark::State& state) {
+    const TInput& in = TInput::Get();
+    int moves = 0;
+    for (auto _ : state) {
+        TJGdata g;
+        moves = 0;
+        const TJwwEntCircle* circles = g.EntCirc.data();
+        const TJwwEntNo* order = g.EntNo.data();
+        const double* v = in.v.data();
+        for (int i = 0; i < kCount; ++i, v += 4) {
+            g.A_Circle(v[0], v[1], 1.0 + (v[2] + 1000.0));
+            moves += (g.EntCirc.data() != circles) + (g.EntNo.data() != order);
+            circles = g.EntCirc.data();
+            order = g.EntNo.data();
+        }
+        benchmark::DoNotOptimize(g.EntN);
+    }
+    state.counters["array_moves"] = moves;
+    state.counters["blocks_of_1000"] = 2 * kCount / 1000;
+}
+
 BENCHMARK(BM_PushBackCircles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendCircles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrowthMoves)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
