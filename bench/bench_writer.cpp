@@ -1,12 +1,13 @@
 // Writing a store back as a command file: a million mixed entities re-emitted (S_EntAll) and saved
 // (SaveTempFile), in MB of command file per second, beside a baseline that writes the same bytes
-// with one fwrite; and S_EntAllp on 10k and 100k curves of five lines, whose time per line must
-// not grow with the number of curves.
+// with one fwrite; and S_EntAllp on 10k and 100k curves of five lines, whose time must grow
+// tenfold, not a hundredfold.
 //   bench_writer --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "exchange/JwwGaibu.h"
 #include "util/MyFunc.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,8 @@
 #include <iterator>
 #include <random>
 #include <string>
+
+#include <time.h>
 
 namespace {
 
@@ -82,10 +85,14 @@ TJGdata& MixedStore() {
     return *store;
 }
 
-// Freeing the previous run's lines is not part of the next run, whose tool starts empty.
+// Freeing the previous run's lines is not part of the next run, whose tool starts empty. The
+// freed memory goes back to the system whatever its size, so that every run, small or large,
+// takes fresh pages as the tool does; otherwise a small run reuses warm memory that a large one
+// has handed back, and their ratio says more about the allocator than about the writer.
 void DropLines(benchmark::State& state, TJGdata& g) {
     state.PauseTiming();
     g.StopJwwGaibu();
+    malloc_trim(0);
     state.ResumeTiming();
 }
 
@@ -100,17 +107,39 @@ double FileBytes() {
     return static_cast<double>(std::filesystem::file_size(OutFile(), ec));
 }
 
-// The whole of what the tool does after OK: re-emit, then save. range(0): 1 for UTF-8.
+double CpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+double WallNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// The whole of what the tool does after OK: re-emit, then save. range(0): 1 for UTF-8, 0 for the
+// ANSI code page (the tool's case for a CP932 exchange file). Reports MB (10^6 bytes) of command
+// file per second over this thread's CPU time (user and system) and over the wall clock, which
+// also counts waiting for the other processes of a shared machine. Target: 50 MB/s.
 void BM_EntAllAndSave(benchmark::State& state) {
     TJGdata& g = MixedStore();
     g.MojiCode = state.range(0) == 1;
     const std::u16string fn(OutFile().begin(), OutFile().end());
+    double cpuNs = 0, wallNs = 0;
     for (auto _ : state) {
         DropLines(state, g);
+        const double cpu = CpuNs(), wall = WallNs();
         Emit(g);
         benchmark::DoNotOptimize(g.SaveTempFile(fn));
+        cpuNs += CpuNs() - cpu;
+        wallNs += WallNs() - wall;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileBytes()));
+    const double mb = FileBytes() / 1e6 * static_cast<double>(state.iterations());
+    state.counters["MB_per_s_cpu"] = mb / (cpuNs / 1e9);
+    state.counters["MB_per_s_wall"] = mb / (wallNs / 1e9);
+    state.counters["file_MB"] = FileBytes() / 1e6;
     state.counters["lines"] = g.t_MemN;
 }
 
@@ -182,24 +211,37 @@ TJGdata CurveStore(int curves) {
     return g;
 }
 
+// One re-emission of g, in nanoseconds of this thread's CPU time.
 template <bool polylines>
-void RunCurves(benchmark::State& state) {
-    const int curves = static_cast<int>(state.range(0));
-    TJGdata g = CurveStore(curves);
-    for (auto _ : state) {
-        DropLines(state, g);
-        g.S_Init();
-        if (polylines)
-            g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
-        else
-            g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-        benchmark::DoNotOptimize(g.t_MemN);
-    }
-    state.SetItemsProcessed(state.iterations() * curves * 5); // lines per second
+double EmitCurves(benchmark::State& state, TJGdata& g) {
+    DropLines(state, g);
+    const double start = CpuNs();
+    g.S_Init();
+    if (polylines)
+        g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+    else
+        g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+    benchmark::DoNotOptimize(g.t_MemN);
+    return CpuNs() - start;
 }
 
-// S_EntAllp, whose lines per second must stay the same from 10k to 100k curves; S_EntAll on the
-// same stores shows what the larger buffer alone costs.
+// 10k and 100k curves re-emitted in the same iteration: the ratio of their times is about 10 for
+// work linear in the order list (100 for one pass per curve number). S_EntAll on the same stores
+// shows what the ten times larger buffer costs on its own.
+template <bool polylines>
+void RunCurves(benchmark::State& state) {
+    TJGdata small = CurveStore(10'000), large = CurveStore(100'000);
+    double smallNs = 0, largeNs = 0;
+    for (auto _ : state) {
+        smallNs += EmitCurves<polylines>(state, small);
+        largeNs += EmitCurves<polylines>(state, large);
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["ns_per_line_10k"] = smallNs / iterations / 50'000;
+    state.counters["ns_per_line_100k"] = largeNs / iterations / 500'000;
+    state.counters["ratio_100k_10k"] = largeNs / smallNs;
+}
+
 void BM_EntAllpCurves(benchmark::State& state) {
     RunCurves<true>(state);
 }
@@ -211,8 +253,8 @@ BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EntAllAndSave)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EntAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveTempFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EntAllpCurves)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EntAllCurves)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntAllpCurves)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntAllCurves)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
