@@ -3,6 +3,7 @@
 # point markers, both converted, timed with hyperfine beside `cat` of the same file and the gawk
 # rewrite of bench/rewrite.awk; peak memory from GNU time. Then the time against the number of
 # points (files of points only, 10,000 against 100,000): linear work gives a ratio near 10.
+# Times are medians of wall time; cpu is the mean user + system time, steadier on a shared machine.
 #   bench/batch-bench.sh            (BUILD=build/default RUNS=5 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,11 +51,12 @@ echo "== $(awk -v s="$size" 'BEGIN { printf "%.1f MB", s / 1e6 }'): 1,000,000 en
 awk -F, -v s="$size" -v rb="$rss_batch" -v rc="$rss_cat" -v ra="$rss_awk" '
     NR == 1 { next }
     { rss = $1 == "k802-batch" ? rb : $1 == "cat" ? rc : ra
-      printf "%-11s %8.3f s %8.1f MB/s   peak %7.1f MB = %.2f x the file\n",
-             $1, $4, s / 1e6 / $4, rss / 1024, rss * 1024 / s
-      t[$1] = $4 }
-    END { printf "k802-batch / gawk: %.2f   k802-batch / cat: %.1f\n",
-                 t["k802-batch"] / t["gawk"], t["k802-batch"] / t["cat"] }' "$work/big.csv"
+      printf "%-11s %8.3f s %8.1f MB/s   cpu %7.3f s   peak %7.1f MB = %.2f x the file\n",
+             $1, $4, s / 1e6 / $4, $5 + $6, rss / 1024, rss * 1024 / s
+      t[$1] = $4; c[$1] = $5 + $6 }
+    END { printf "k802-batch / gawk: %.2f (cpu %.2f)   k802-batch / cat: %.1f\n",
+                 t["k802-batch"] / t["gawk"], c["k802-batch"] / c["gawk"],
+                 t["k802-batch"] / t["cat"] }' "$work/big.csv"
 awk -F, 'NR > 1 { t[$1] = $4 }
     END { printf "points only: 10,000 %.3f s, 100,000 %.3f s, ratio %.1f (linear: about 10)\n",
                  t["points-10k"], t["points-100k"], t["points-100k"] / t["points-10k"] }' \
