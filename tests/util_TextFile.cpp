@@ -337,6 +337,45 @@ TEST(SaveTextLines, AnsiReplacesTheFile) {
     EXPECT_EQ(dir.Read(u"out.txt"), "");
 }
 
+// The text is encoded and written a chunk at a time: the bytes must be those of the whole text
+// encoded at once, wherever a chunk ends (inside a character of a line that is not ASCII, or
+// several times inside one line longer than a chunk). The lines come through the line-by-line
+// form, from views into one text.
+TEST(SaveTextLines, ChunksDoNotChangeTheBytes) {
+    TempFolder dir;
+    // ASCII pieces first: a line of those alone takes the path that copies it as it is.
+    const std::u16string pieces[] = {u"ci 0 0 1", u"x",          u"\u56F3\u5F62",
+                                     u"\u00E9",   u"\U0001F600", u"\xD800"};
+    std::mt19937 rng(802);
+    std::u16string all;
+    std::vector<std::pair<std::size_t, std::size_t>> spans; // offset and length in all
+    const auto addLine = [&](std::size_t pieceCount, bool ascii) {
+        const std::size_t start = all.size();
+        for (std::size_t k = 0; k < pieceCount; ++k)
+            all += pieces[rng() % (ascii ? 2 : std::size(pieces))];
+        spans.emplace_back(start, all.size() - start);
+    };
+    const auto addLines = [&](int n) {
+        for (int i = 0; i < n; ++i) addLine(rng() % 30, rng() % 2 == 0);
+    };
+    addLines(40000);
+    addLine(500000, false); // about 2 MB in either encoding
+    addLines(40000);
+    addLine(500000, true);
+    addLines(40000);
+
+    std::u16string joined;
+    for (const auto& [start, length] : spans) joined += all.substr(start, length) + u"\r\n";
+    const auto line = [&](std::size_t i) {
+        return std::u16string_view(all).substr(spans[i].first, spans[i].second);
+    };
+    const std::u16string name = dir.Name(u"out.txt");
+    ASSERT_TRUE(SaveTextLines(name, spans.size(), line, true));
+    EXPECT_TRUE(dir.Read(u"out.txt") == "\xEF\xBB\xBF" + TextToUtf8(joined));
+    ASSERT_TRUE(SaveTextLines(name, spans.size(), line, false));
+    EXPECT_TRUE(dir.Read(u"out.txt") == TextToAnsi(joined));
+}
+
 TEST(SaveTextLines, ReportsFailure) {
     TempFolder dir;
     fs::create_directory(dir.Path(u"folder"));

@@ -679,40 +679,121 @@ bool ReadLines(const std::u16string& fileName, TTextLoad& load) {
     return ok;
 }
 
-bool WriteWholeFile(const std::u16string& fileName, const std::string& bytes) {
-    if (!UsableFileName(fileName)) return false;
+// A file opened for writing, replacing any file of that name; closed when it goes out of scope,
+// so an exception while its content is composed cannot leave the handle open.
+class TOutFile {
+public:
+    TOutFile() = default;
+    TOutFile(const TOutFile&) = delete;
+    TOutFile& operator=(const TOutFile&) = delete;
+    ~TOutFile() { Close(); }
+
+    bool Open(const std::u16string& fileName) {
+        if (!UsableFileName(fileName)) return false;
 #ifdef _WIN32
-    HANDLE h = CreateFileW(Wide(fileName), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const DWORD chunk =
-            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        DWORD written = 0;
-        ok = WriteFile(h, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
-        done += written;
-    }
-    return CloseHandle(h) && ok;
+        h_ = CreateFileW(Wide(fileName), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+        return h_ != INVALID_HANDLE_VALUE;
 #else
-    const int fd =
-        open(NativePath(fileName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    // close() reports a write that failed late, on a full disk or a network share.
-    return close(fd) == 0 && ok;
+        fd_ = open(NativePath(fileName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        return fd_ >= 0;
 #endif
+    }
+
+    bool Write(const char* bytes, std::size_t n) {
+        std::size_t done = 0;
+#ifdef _WIN32
+        while (done < n) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
+            DWORD written = 0;
+            if (!WriteFile(h_, bytes + done, chunk, &written, nullptr) || written != chunk)
+                return false;
+            done += written;
+        }
+#else
+        while (done < n) {
+            const ssize_t written = write(fd_, bytes + done, n - done);
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            done += static_cast<std::size_t>(written);
+        }
+#endif
+        return true;
+    }
+
+    // False when the file was not open or closing it failed: close() reports a write that
+    // failed late, on a full disk or a network share.
+    bool Close() {
+#ifdef _WIN32
+        if (h_ == INVALID_HANDLE_VALUE) return false;
+        const bool ok = CloseHandle(h_) != 0;
+        h_ = INVALID_HANDLE_VALUE;
+#else
+        if (fd_ < 0) return false;
+        const bool ok = close(fd_) == 0;
+        fd_ = -1;
+#endif
+        return ok;
+    }
+
+private:
+#ifdef _WIN32
+    HANDLE h_ = INVALID_HANDLE_VALUE;
+#else
+    int fd_ = -1;
+#endif
+};
+
+// Gathers encoded bytes in a fixed chunk and writes each full chunk, so that a save needs one
+// chunk of memory whatever the size of the file. After a failed write the rest is dropped.
+class TChunkWriter {
+public:
+    explicit TChunkWriter(TOutFile& file) : file_(file), buf_(new char[kChunk]) {}
+
+    void Put(const char* p, std::size_t n) {
+        while (n > 0) {
+            if (fill_ == kChunk) Flush();
+            const std::size_t k = std::min(n, kChunk - fill_);
+            std::memcpy(buf_.get() + fill_, p, k);
+            fill_ += k;
+            p += k;
+            n -= k;
+        }
+    }
+
+    // Text known to be ASCII, one byte per unit.
+    void PutAscii(std::u16string_view text) {
+        while (!text.empty()) {
+            if (fill_ == kChunk) Flush();
+            const std::size_t k = std::min(text.size(), kChunk - fill_);
+            char* const out = buf_.get() + fill_;
+            for (std::size_t i = 0; i < k; ++i) out[i] = static_cast<char>(text[i]);
+            fill_ += k;
+            text.remove_prefix(k);
+        }
+    }
+
+    // True when every byte has been written.
+    bool Flush() {
+        if (ok_ && fill_ > 0) ok_ = file_.Write(buf_.get(), fill_);
+        fill_ = 0;
+        return ok_;
+    }
+
+private:
+    static constexpr std::size_t kChunk = std::size_t{1} << 20;
+    TOutFile& file_;
+    std::unique_ptr<char[]> buf_;
+    std::size_t fill_ = 0;
+    bool ok_ = true;
+};
+
+bool IsAscii(std::u16string_view text) {
+    char16_t any = 0;
+    for (char16_t c : text) any |= c;
+    return any < 0x80;
 }
 
 } // namespace
@@ -741,23 +822,39 @@ TTextLoad DecodeTextLines(std::string_view bytes) {
 
 bool SaveTextLines(const std::u16string& fileName, const std::vector<std::u16string>& lines,
                    bool utf8) {
+    return SaveTextLines(
+        fileName, lines.size(), [&lines](std::size_t i) { return std::u16string_view(lines[i]); },
+        utf8);
+}
+
+bool SaveTextLines(const std::u16string& fileName, std::size_t count,
+                   const std::function<std::u16string_view(std::size_t)>& line, bool utf8) {
     try {
-        std::string bytes;
-        if (utf8) {
-            bytes = "\xEF\xBB\xBF";
-            for (const std::u16string& line : lines) {
-                AppendUtf8(bytes, line);
-                bytes += "\r\n";
+        // ASCII stands for itself in UTF-8 and in the ANSI code page whenever the loader can
+        // read ASCII as itself; only other lines go through the encoder. Every encoding here is
+        // stateless, so a line encoded on its own gives the bytes it gives inside the whole text.
+        const bool asciiAsIs = utf8 || AnsiTable().utf8 || AnsiTable().asciiIdentity;
+        TOutFile file;
+        if (!file.Open(fileName)) return false;
+        TChunkWriter out(file);
+        if (utf8) out.Put("\xEF\xBB\xBF", 3);
+        std::string encoded;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::u16string_view text = line(i);
+            if (asciiAsIs && IsAscii(text)) {
+                out.PutAscii(text);
+            } else if (utf8) {
+                encoded.clear();
+                AppendUtf8(encoded, text);
+                out.Put(encoded.data(), encoded.size());
+            } else {
+                encoded = EncodeAnsi(text);
+                out.Put(encoded.data(), encoded.size());
             }
-        } else {
-            std::u16string text;
-            for (const std::u16string& line : lines) {
-                text += line;
-                text += u"\r\n";
-            }
-            bytes = EncodeAnsi(text);
+            out.Put("\r\n", 2);
         }
-        return WriteWholeFile(fileName, bytes);
+        const bool written = out.Flush();
+        return file.Close() && written;
     } catch (...) {
         return false;
     }

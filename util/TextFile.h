@@ -1,6 +1,8 @@
 // Text files as lists of lines, in the encodings the host and the tool exchange.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,12 @@ TTextLoad DecodeTextLines(std::string_view bytes);
 // when the file could not be created or written; a partly written file is left for the caller.
 bool SaveTextLines(const std::u16string& fileName, const std::vector<std::u16string>& lines,
                    bool utf8);
+
+// The same for count lines taken one at a time, in order, from line(0) to line(count - 1): the
+// lines need not be held as strings, and each view only has to last until the next call. The
+// text is encoded and written a chunk at a time, never held whole.
+bool SaveTextLines(const std::u16string& fileName, std::size_t count,
+                   const std::function<std::u16string_view(std::size_t)>& line, bool utf8);
 
 // Conversions used by the loader and the saver, exposed for the front ends and tests.
 std::u16string Utf8ToText(std::string_view bytes);
