@@ -209,7 +209,10 @@ TEST(DecodeTextLines, Cp932) {
          "A"sv,
          TTextEncoding::Ansi,
          {u"\uFFFDA"}}, // an unassigned pair
+#ifndef _WIN32
+        // Malformed in CP932; the system's table on Windows maps 0x80 to U+0080.
         {"\x80\xA0\xFD\xFF"sv, TTextEncoding::Ansi, {u"\uFFFD\uFFFD\uFFFD\uFFFD"}},
+#endif
         {"0123456789abcdef\x82\xA0z"sv, TTextEncoding::Ansi, {u"0123456789abcdef\u3042z"}},
     };
     for (const DecodeRow& r : rows) Check(r);

@@ -341,6 +341,20 @@ std::string EncodeAnsi(std::u16string_view text) {
         return out;
     }
     if (text.empty() || text.size() > 0x7FFFFFFF) return out;
+    // No ANSI code page holds a character beyond U+FFFF, and some Windows versions (Wine too)
+    // write a "?" for each half of its surrogate pair. The pair is one character: one "?".
+    std::u16string onePerPair;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (!IsHigh(text[i]) || !IsLow(text[i + 1])) continue;
+        onePerPair.reserve(text.size());
+        for (std::size_t j = 0; j < text.size(); ++j) {
+            const bool pair = IsHigh(text[j]) && j + 1 < text.size() && IsLow(text[j + 1]);
+            onePerPair.push_back(pair ? u'?' : text[j]);
+            if (pair) ++j;
+        }
+        text = onePerPair;
+        break;
+    }
     const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
     const int n = static_cast<int>(text.size());
     // No best-fit replacements: a character the code page does not hold becomes "?".
