@@ -194,6 +194,13 @@ LRESULT TMainWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             SetFocus(savedFocus_ != nullptr ? savedFocus_ : Control(IDC_CHECKBOX1));
         }
         return 0;
+    case WM_SETFOCUS: { // the window itself never keeps the focus: back to a control
+        HWND lost = reinterpret_cast<HWND>(wParam);
+        if (lost != nullptr && IsChild(hwnd_, lost)) savedFocus_ = lost;
+        if (!IsIconic(hwnd_))
+            SetFocus(savedFocus_ != nullptr ? savedFocus_ : Control(IDC_CHECKBOX1));
+        return 0;
+    }
     case WM_CTLCOLORSTATIC: { // labels, check boxes, group boxes and the read-only memo
         const bool memo = reinterpret_cast<HWND>(lParam) == Control(IDC_MEMO1);
         HDC dc = reinterpret_cast<HDC>(wParam);
