@@ -4,6 +4,8 @@
 // command file. No operation throws; bad input is corrected or dropped where it is met.
 #pragma once
 
+#include "util/LineBuffer.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -252,7 +254,7 @@ public:
     std::vector<TJwwEntSldD> EntSldG;
 
     int t_MemN = 0;
-    std::vector<std::u16string> t_Mem; // command lines waiting for SaveTempFile
+    TLineBuffer t_Mem; // command lines waiting for SaveTempFile
     int t_PLineN = 0;
     std::vector<TJwwPLine> t_PLine; // polyline segments; length always t_PLineN
 

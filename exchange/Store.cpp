@@ -148,7 +148,8 @@ void TJGdata::DataFree() {
     Release(EntSldE, EntSldEN);
     Release(EntSldO, EntSldON);
     Release(EntSldG, EntSldGN);
-    Release(t_Mem, t_MemN);
+    t_Mem.clear();
+    t_MemN = 0;
     Release(t_PLine, t_PLineN);
 }
 

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -104,10 +103,11 @@ private:
 // is raised only once the line is stored, so a failed allocation leaves the buffer as it was.
 void PutLine(TJGdata& jg, std::u16string_view s) {
     const int n = std::max(jg.t_MemN, 0) + 1;
-    GrowForCount(jg.t_Mem, n);
-    if (jg.t_Mem.size() < static_cast<size_t>(n)) // t_MemN was moved past the array by hand
-        jg.t_Mem.resize((static_cast<size_t>(n) + 999) / 1000 * 1000);
-    jg.t_Mem[static_cast<size_t>(n) - 1].assign(s.data(), s.size());
+    // The length grows in blocks of 1000 lines, as the entity arrays do; this also covers a count
+    // moved past the buffer by hand.
+    const size_t length = (static_cast<size_t>(n) + 999) / 1000 * 1000;
+    if (jg.t_Mem.size() < length) jg.t_Mem.resize(length);
+    jg.t_Mem.Set(static_cast<size_t>(n) - 1, s);
     jg.t_MemN = n;
 }
 
@@ -170,16 +170,13 @@ int LiveEntries(const TJGdata& jg) {
     return std::clamp(jg.EntN, 0, static_cast<int>(std::min<size_t>(jg.EntNo.size(), 0x7fffffff)));
 }
 
-// Room in the buffer for a whole re-emission, taken at once: a store of a million entities makes
-// well over a million lines, and letting the array double its way there would move every line
-// several times and touch twice the memory. Only the capacity changes, never the length, and a
-// store too big to reserve for simply grows as usual.
+// Room for the line offsets of a whole re-emission, taken at once: a store of a million entities
+// makes well over a million lines, and letting the offsets double their way there would move them
+// several times. Only the capacity changes, never the length, and a store too big to reserve for
+// simply grows as usual.
 void ReserveLines(TJGdata& jg, int entries) {
-    try {
-        const size_t want =
-            static_cast<size_t>(std::max(jg.t_MemN, 0)) + 2 * static_cast<size_t>(entries) + 1000;
-        if (jg.t_Mem.capacity() < want) jg.t_Mem.reserve(want);
-    } catch (...) {}
+    jg.t_Mem.reserve(static_cast<size_t>(std::max(jg.t_MemN, 0)) +
+                     2 * static_cast<size_t>(entries) + 1000);
 }
 
 // Escape is read once every hundred entries, as reading the key state costs far more than
@@ -224,7 +221,7 @@ void TJGdata::S_Comment(const std::u16string& s) try {
 
 void TJGdata::StopJwwGaibu() {
     t_MemN = 0;
-    std::vector<std::u16string>().swap(t_Mem);
+    t_Mem.clear();
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
@@ -234,19 +231,8 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
         if (n == 0) {
             written = SaveTextLines(fn, {u"hq"}, MojiCode);
         } else {
-            // The saver takes a whole vector: the spare slots past the count are set aside for
-            // the call and put back afterwards, which moves at most 999 empty texts.
-            std::vector<std::u16string> spare(std::make_move_iterator(t_Mem.begin() + n),
-                                              std::make_move_iterator(t_Mem.end()));
-            t_Mem.resize(n);
-            try {
-                written = SaveTextLines(fn, t_Mem, MojiCode);
-            } catch (...) {
-                written = false;
-            }
-            // Within the old capacity: no reallocation, nothing that can fail.
-            t_Mem.insert(t_Mem.end(), std::make_move_iterator(spare.begin()),
-                         std::make_move_iterator(spare.end()));
+            written = SaveTextLines(
+                fn, n, [this](size_t i) { return t_Mem[i]; }, MojiCode);
         }
     } catch (...) {
         written = false;

@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace k802::test {
 
-inline std::string Narrow(const std::u16string& s) {
+inline std::string Narrow(std::u16string_view s) {
     std::string out;
     for (char16_t c : s) {
         if (c >= 0x20 && c < 0x7F) {
@@ -48,7 +49,7 @@ struct TDump {
         os << ' ' << Num(v);
         return *this;
     }
-    TDump& operator<<(const std::u16string& s) {
+    TDump& operator<<(std::u16string_view s) {
         os << " \"" << Narrow(s) << '"';
         return *this;
     }

@@ -90,7 +90,7 @@ TEST(Store, DataInitOnAFilledStoreRestoresEverythingButRGB) {
     g.LGrpName[0] = g.LayName[255] = u"n";
     g.LayName.push_back(u"extra");
     g.EntSunLine.x2 = 9;
-    g.t_Mem = {u"hd"};
+    g.t_Mem.Set(0, u"hd");
     g.t_MemN = 1;
     g.t_PLine.resize(2);
     g.t_PLineN = 2;
@@ -243,7 +243,7 @@ TEST(Store, DataFreeLeavesNoCountBehindAndTheStoreUsable) {
     TJGdata g;
     g.A_Line(0, 0, 1, 0);
     g.A_Circle(0, 0, 1);
-    g.t_Mem = {u"hd"};
+    g.t_Mem.Set(0, u"hd");
     g.t_MemN = 1;
     g.IPointN = 2;
     g.DataFree();

@@ -55,6 +55,13 @@ std::string Utf8(std::u16string_view s) {
     return TextToUtf8(s);
 }
 
+// The command lines in g's buffer.
+Lines Buffer(const TJGdata& g) {
+    Lines lines;
+    for (int i = 0; i < g.t_MemN; ++i) lines.emplace_back(g.t_Mem[static_cast<size_t>(i)]);
+    return lines;
+}
+
 // ---------------------------------------------------------------- the writer's guards
 
 bool Coincide(double ax, double ay, double bx, double by) {
@@ -1055,7 +1062,7 @@ protected:
         g.t_MemN = 0;
         g.S_Init();
         g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-        const Lines first(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN);
+        const Lines first = Buffer(g);
         g.SaveTempFile(File("JWC_TEMP.TXT"));
 
         TJGdata back;
@@ -1075,12 +1082,12 @@ protected:
 
         back.S_Init();
         back.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-        const Lines second(back.t_Mem.begin(), back.t_Mem.begin() + back.t_MemN);
+        const Lines second = Buffer(back);
         Carry(g);
         g.t_MemN = 0;
         g.S_Init();
         g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-        const Lines firstCarried(g.t_Mem.begin(), g.t_Mem.begin() + g.t_MemN);
+        const Lines firstCarried = Buffer(g);
         if (firstCarried != first) ++met_[DroppedObjects];
         const Lines a = Comparable(firstCarried, &back, back.CurFont, met_);
         const Lines b = Comparable(second, nullptr, back.CurFont, met_);

@@ -1,0 +1,110 @@
+#include "util/LineBuffer.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace k802 {
+
+namespace {
+
+// Blocks start small, so that a buffer of a few lines stays small, and double up to a size at
+// which the space left unused at the end of a block is negligible.
+constexpr std::size_t kFirstBlock = 4096;
+constexpr std::size_t kLargestBlock = std::size_t{1} << 19; // 1 MB of text
+
+} // namespace
+
+TLineBuffer::TLineBuffer(const TLineBuffer& other) {
+    for (std::size_t i = 0; i < other.Stored(); ++i) Set(i, other[i]);
+    length_ = other.length_;
+}
+
+TLineBuffer& TLineBuffer::operator=(const TLineBuffer& other) {
+    if (this != &other) {
+        TLineBuffer copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+std::u16string_view TLineBuffer::operator[](std::size_t i) const {
+    if (i >= ends_.size()) return {};
+    const auto after = std::upper_bound(
+        blocks_.begin(), blocks_.end(), i,
+        [](std::size_t line, const TBlock& block) { return line < block.firstLine; });
+    const TBlock& block = *(after - 1);
+    const std::size_t start = i == block.firstLine ? 0 : ends_[i - 1];
+    return {block.chars.get() + start, ends_[i] - start};
+}
+
+std::size_t TLineBuffer::BlocksFor(std::size_t n) const {
+    // Blocks are in the order of their first lines, and no two share one.
+    return static_cast<std::size_t>(std::lower_bound(blocks_.begin(), blocks_.end(), n,
+                                                     [](const TBlock& block, std::size_t line) {
+                                                         return block.firstLine < line;
+                                                     }) -
+                                    blocks_.begin());
+}
+
+void TLineBuffer::Truncate(std::size_t n) noexcept {
+    if (n >= ends_.size()) return;
+    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(BlocksFor(n)), blocks_.end());
+    ends_.resize(n);
+}
+
+void TLineBuffer::Set(std::size_t i, std::u16string_view s) {
+    if (s.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("TLineBuffer: line too long");
+    if (i >= std::numeric_limits<std::size_t>::max() / 2)
+        throw std::length_error("TLineBuffer: too many lines");
+
+    // What stays once the lines from i on are dropped.
+    const std::size_t keep = std::min(i, ends_.size());
+    const std::size_t keepBlocks = BlocksFor(keep);
+    const std::size_t fill = keepBlocks > 0 ? ends_[keep - 1] : 0;
+    const std::size_t room = keepBlocks > 0 ? blocks_[keepBlocks - 1].capacity - fill : 0;
+
+    // Everything that can fail comes first, so that a failure changes nothing.
+    if (ends_.capacity() < i + 1) ends_.reserve(std::max(i + 1, ends_.capacity() * 2));
+    TBlock fresh;
+    const bool newBlock = keepBlocks == 0 || s.size() > room;
+    if (newBlock) {
+        const std::size_t previous = keepBlocks > 0 ? blocks_[keepBlocks - 1].capacity : 0;
+        fresh.capacity = std::max(s.size(), std::clamp(previous * 2, kFirstBlock, kLargestBlock));
+        fresh.chars.reset(new char16_t[fresh.capacity]);
+        fresh.firstLine = keep;
+        if (blocks_.capacity() < keepBlocks + 1)
+            blocks_.reserve(std::max(keepBlocks + 1, blocks_.capacity() * 2));
+    }
+
+    Truncate(keep);
+    std::size_t at = fill;
+    if (newBlock) {
+        blocks_.push_back(std::move(fresh)); // within the capacity reserved above
+        at = 0;
+    }
+    ends_.insert(ends_.end(), i - keep, static_cast<std::uint32_t>(at)); // empty lines
+    std::copy(s.begin(), s.end(), blocks_.back().chars.get() + at);
+    ends_.push_back(static_cast<std::uint32_t>(at + s.size()));
+    length_ = std::max(length_, i + 1);
+}
+
+void TLineBuffer::resize(std::size_t n) noexcept {
+    Truncate(n);
+    length_ = n;
+}
+
+void TLineBuffer::reserve(std::size_t n) noexcept {
+    try {
+        if (ends_.capacity() < n) ends_.reserve(n);
+    } catch (...) {}
+}
+
+void TLineBuffer::clear() noexcept {
+    std::vector<TBlock>().swap(blocks_);
+    std::vector<std::uint32_t>().swap(ends_);
+    length_ = 0;
+}
+
+} // namespace k802
