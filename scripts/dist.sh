@@ -14,12 +14,15 @@ echo "== mingw: configure, build k802.exe and k802-batch.exe"
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw --target k802 k802-batch -j 2
 
+# The same bytes for the same commit: times from the last commit, no extra zip attributes.
+epoch=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+
 stage=$root/build/mingw/dist/k802-$version
 rm -rf "$stage"
 mkdir -p "$stage" dist
 cp build/mingw/app/win32/k802.exe build/mingw/app/batch/k802-batch.exe "$stage/"
 # Symbols are of no use to a CAD user; k802.exe is linked without them already.
-x86_64-w64-mingw32-strip "$stage/k802-batch.exe"
+SOURCE_DATE_EPOCH=$epoch x86_64-w64-mingw32-strip "$stage/k802-batch.exe"
 
 # The readme as Notepad reads it best: UTF-8 with signature, CR LF.
 {
@@ -88,11 +91,10 @@ k802-batch.exe (no window)
 EOF
 } >"$stage/readme.txt"
 
-# The same bytes for the same commit: file times from the last commit, no extra attributes.
-stamp=$(git log -1 --format=%cd --date=format:%Y%m%d%H%M.%S 2>/dev/null || date +%Y%m%d%H%M.%S)
-touch -t "$stamp" "$stage" "$stage"/*
+touch -d "@$epoch" "$stage" "$stage"/*
 zip_file=$root/dist/k802-$version.zip
 rm -f "$zip_file"
-(cd "$stage/.." && zip -q -X -r "$zip_file" "k802-$version")
+(cd "$stage/.." && zip -q -X "$zip_file" "k802-$version/" "k802-$version/k802.exe" \
+    "k802-$version/k802-batch.exe" "k802-$version/readme.txt")
 echo "== $zip_file"
 unzip -l "$zip_file"
