@@ -360,13 +360,14 @@ for way in Escape alt+F4 alt+n; do
     fi
 done
 
-# 3. No settings file. Both boxes cleared from the keyboard (the focus starts on CheckBox1), then
-# Enter: the message, and the window stays. Dismissed, the focus is back on CheckBox1: checked,
-# Enter converts the points only, with the defaults.
+# 3. No settings file. Both boxes cleared from the keyboard: Tab twice to the line-type list,
+# Alt+E back to CheckBox1, Space, Tab, Space; then Enter: the message, and the window stays.
+# Dismissed, the focus is back on CheckBox1: checked, Enter converts the points only, with the
+# defaults.
 dir=$(scratch nothing-chosen)
 if start_app "$dir"; then
     check_position "$id" 50 50 "window at the default position"
-    key "$id" space Tab space Return
+    key "$id" Tab Tab alt+e space Tab space Return
     if message=$(wait_window "$id" 15); then
         pass "Enter with nothing chosen: the message box"
         import -window root -crop 1024x768+0+0 +repage "$artifacts/k802-message.png"
