@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Packs the Windows release: cross-builds k802.exe and k802-batch.exe with the mingw preset and
-# puts them, with a short readme in Japanese and English, into dist/k802-<version>.zip.
+# puts them, with a short readme in Japanese and English, into dist/k802-win64.zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -92,7 +92,7 @@ EOF
 } >"$stage/readme.txt"
 
 touch -d "@$epoch" "$stage" "$stage"/*
-zip_file=$root/dist/k802-$version.zip
+zip_file=$root/dist/k802-win64.zip
 rm -f "$zip_file"
 (cd "$stage/.." && zip -q -X "$zip_file" "k802-$version/" "k802-$version/k802.exe" \
     "k802-$version/k802-batch.exe" "k802-$version/readme.txt")
