@@ -842,7 +842,7 @@ bool SaveTextLines(const std::u16string& fileName, const std::vector<std::u16str
 }
 
 bool SaveTextLines(const std::u16string& fileName, std::size_t count,
-                   const std::function<std::u16string_view(std::size_t)>& line, bool utf8) {
+                   const std::function<TSaveLine(std::size_t)>& line, bool utf8) {
     try {
         // ASCII stands for itself in UTF-8 and in the ANSI code page whenever the loader can
         // read ASCII as itself; only other lines go through the encoder. Every encoding here is
@@ -853,17 +853,27 @@ bool SaveTextLines(const std::u16string& fileName, std::size_t count,
         TChunkWriter out(file);
         if (utf8) out.Put("\xEF\xBB\xBF", 3);
         std::string encoded;
+        std::u16string widened;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::u16string_view text = line(i);
-            if (asciiAsIs && IsAscii(text)) {
-                out.PutAscii(text);
-            } else if (utf8) {
-                encoded.clear();
-                AppendUtf8(encoded, text);
-                out.Put(encoded.data(), encoded.size());
+            const TSaveLine given = line(i);
+            const auto* ascii = std::get_if<std::string_view>(&given);
+            if (ascii && asciiAsIs) {
+                out.Put(ascii->data(), ascii->size());
             } else {
-                encoded = EncodeAnsi(text);
-                out.Put(encoded.data(), encoded.size());
+                // ASCII bytes only come here for a code page where ASCII is not itself.
+                if (ascii) widened.assign(ascii->begin(), ascii->end());
+                const std::u16string_view text =
+                    ascii ? std::u16string_view(widened) : std::get<std::u16string_view>(given);
+                if (asciiAsIs && IsAscii(text)) {
+                    out.PutAscii(text);
+                } else if (utf8) {
+                    encoded.clear();
+                    AppendUtf8(encoded, text);
+                    out.Put(encoded.data(), encoded.size());
+                } else {
+                    encoded = EncodeAnsi(text);
+                    out.Put(encoded.data(), encoded.size());
+                }
             }
             out.Put("\r\n", 2);
         }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace k802 {
@@ -36,11 +37,15 @@ TTextLoad DecodeTextLines(std::string_view bytes);
 bool SaveTextLines(const std::u16string& fileName, const std::vector<std::u16string>& lines,
                    bool utf8);
 
+// A line handed to the saver: bytes that are all ASCII, written as they are wherever ASCII
+// stands for itself, or text to be encoded.
+using TSaveLine = std::variant<std::string_view, std::u16string_view>;
+
 // The same for count lines taken one at a time, in order, from line(0) to line(count - 1): the
 // lines need not be held as strings, and each view only has to last until the next call. The
 // text is encoded and written a chunk at a time, never held whole.
 bool SaveTextLines(const std::u16string& fileName, std::size_t count,
-                   const std::function<std::u16string_view(std::size_t)>& line, bool utf8);
+                   const std::function<TSaveLine(std::size_t)>& line, bool utf8);
 
 // Conversions used by the loader and the saver, exposed for the front ends and tests.
 std::u16string Utf8ToText(std::string_view bytes);
