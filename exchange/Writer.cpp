@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -231,8 +232,17 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
         if (n == 0) {
             written = SaveTextLines(fn, {u"hq"}, MojiCode);
         } else {
+            // ASCII lines go out as the bytes the buffer holds; the few others are read back
+            // into text for the encoder.
+            std::u16string text;
             written = SaveTextLines(
-                fn, n, [this](size_t i) { return t_Mem[i]; }, MojiCode);
+                fn, n,
+                [this, &text](size_t i) -> TSaveLine {
+                    if (const std::optional<std::string_view> ascii = t_Mem.Ascii(i)) return *ascii;
+                    text = t_Mem[i];
+                    return std::u16string_view(text);
+                },
+                MojiCode);
         }
     } catch (...) {
         written = false;

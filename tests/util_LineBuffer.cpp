@@ -1,12 +1,20 @@
 // TLineBuffer against the array of texts it stands for, over enough text to fill many blocks:
 // lines that end a block exactly, lines longer than any block, storing back into an earlier block
-// (which drops the later ones), skipping ahead, shortening, copying and clearing.
+// (which drops the later ones), skipping ahead, shortening, copying and clearing; ASCII lines
+// (held as bytes) mixed with lines of other characters (held as UTF-16), and both saved.
 #include "util/LineBuffer.h"
+#include "util/TextFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace k802 {
@@ -28,24 +36,46 @@ struct TModel {
     }
 };
 
+bool AllAscii(const std::u16string& s) {
+    return std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; });
+}
+
 void ExpectSame(const TLineBuffer& b, const TModel& m) {
     ASSERT_EQ(b.size(), m.length);
     ASSERT_EQ(b.Stored(), m.lines.size());
     for (std::size_t i = 0; i < m.length + 2; ++i) {
         const std::u16string want = i < m.lines.size() ? m.lines[i] : std::u16string();
         ASSERT_TRUE(b[i] == want) << "line " << i << " of " << m.lines.size();
+        const std::optional<std::string_view> ascii = b.Ascii(i);
+        ASSERT_EQ(ascii.has_value(), AllAscii(want)) << "line " << i;
+        if (ascii) {
+            ASSERT_TRUE(std::u16string(ascii->begin(), ascii->end()) == want) << "line " << i;
+        }
     }
 }
 
+// Random lines, now and then with characters beyond ASCII: the lowest of them, Japanese, a
+// surrogate pair and a lone surrogate (which must come back as it went in).
+class TTexts {
+public:
+    std::u16string operator()(std::size_t n, bool wide) {
+        std::u16string s(n, u'a');
+        for (char16_t& c : s) c = static_cast<char16_t>(u'a' + rng_() % 26);
+        if (wide && n > 0) {
+            static constexpr char16_t kOthers[] = {0x80, 0x3042, 0xD83D, 0xDE00, 0xD800, 0xFFFF};
+            for (int k = 0; k < 3; ++k) s[rng_() % n] = kOthers[rng_() % std::size(kOthers)];
+        }
+        if (n > 0 && rng_() % 50 == 0) s[rng_() % n] = u'\x7F';
+        return s;
+    }
+    std::mt19937 rng_{802};
+};
+
 TEST(LineBuffer, BehavesAsAnArrayOfTexts) {
-    std::mt19937 rng(802);
+    TTexts text;
+    std::mt19937& rng = text.rng_;
     TLineBuffer b;
     TModel m;
-    const auto text = [&](std::size_t n) {
-        std::u16string s(n, u'a');
-        for (char16_t& c : s) c = static_cast<char16_t>(u'a' + rng() % 26);
-        return s;
-    };
     for (int round = 0; round < 4; ++round) {
         for (int k = 0; k < 25000; ++k) {
             const unsigned pick = rng() % 1000;
@@ -55,8 +85,8 @@ TEST(LineBuffer, BehavesAsAnArrayOfTexts) {
             if (pick < 5) i -= std::min<std::size_t>(count, rng() % 50); // back a little
             if (pick >= 5 && pick < 10) i += rng() % 1500;               // skipping ahead
             if (k == 5000) i = rng() % (count + 1);                      // back anywhere
-            if (k == 8000) n = 600000;                                   // longer than any block
-            const std::u16string s = text(n);
+            if (k == 8000) n = 1100000;                                  // longer than any block
+            const std::u16string s = text(n, rng() % 10 == 0 || (k == 8000 && round % 2 == 1));
             b.Set(i, s);
             m.Set(i, s);
         }
@@ -68,15 +98,53 @@ TEST(LineBuffer, BehavesAsAnArrayOfTexts) {
         m.Resize(n);
         ExpectSame(b, m);
     }
-    // A line that fills the rest of a block exactly, then one that does not fit.
+    // Lines that fill the rest of a block exactly, each followed by one that does not fit: the
+    // first block holds 8192 bytes, the next 16384; a UTF-16 line takes two bytes a character.
     b.clear();
     m = TModel();
     ExpectSame(b, m);
-    for (std::size_t n : {4000u, 96u, 1u, 0u, 8192u}) {
-        b.Set(m.lines.size(), text(n));
-        m.Set(m.lines.size(), std::u16string(b[m.lines.size()]));
+    const struct {
+        std::size_t n;
+        bool wide;
+    } lines[] = {{4000, true}, {96, true}, {1, false}, {0, false}, {16383, false}, {1, true}};
+    for (const auto& line : lines) {
+        const std::u16string s = line.wide ? text(line.n, true) : std::u16string(line.n, u'x');
+        b.Set(m.lines.size(), s);
+        m.Set(m.lines.size(), s);
     }
     ExpectSame(b, m);
+}
+
+// Saved with its ASCII lines handed over as bytes, as the command writer saves it, the buffer
+// gives the bytes of its lines saved as texts, in UTF-8 and in the ANSI code page.
+TEST(LineBuffer, SavesAsItsTexts) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::temp_directory_path() / "k802-LineBuffer-SavesAsItsTexts.txt";
+    const auto read = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    TTexts text;
+    TLineBuffer b;
+    std::vector<std::u16string> lines;
+    for (int k = 0; k < 20000; ++k) {
+        lines.push_back(text(text.rng_() % 60, text.rng_() % 5 == 0));
+        b.Set(lines.size() - 1, lines.back());
+    }
+    std::u16string wide;
+    const auto line = [&](std::size_t i) -> TSaveLine {
+        if (const std::optional<std::string_view> ascii = b.Ascii(i)) return *ascii;
+        wide = b[i];
+        return std::u16string_view(wide);
+    };
+    for (const bool utf8 : {true, false}) {
+        ASSERT_TRUE(SaveTextLines(file.u16string(), lines, utf8));
+        const std::string want = read();
+        ASSERT_TRUE(SaveTextLines(file.u16string(), b.Stored(), line, utf8));
+        EXPECT_TRUE(read() == want) << "utf8 " << utf8;
+    }
+    std::error_code ec;
+    fs::remove(file, ec);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "util/LineBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -10,8 +11,14 @@ namespace {
 
 // Blocks start small, so that a buffer of a few lines stays small, and double up to a size at
 // which the space left unused at the end of a block is negligible.
-constexpr std::size_t kFirstBlock = 4096;
-constexpr std::size_t kLargestBlock = std::size_t{1} << 19; // 1 MB of text
+constexpr std::size_t kFirstBlock = 8192;
+constexpr std::size_t kLargestBlock = std::size_t{1} << 20; // 1 MB
+
+bool IsAscii(std::u16string_view s) {
+    char16_t any = 0;
+    for (char16_t c : s) any |= c;
+    return any < 0x80;
+}
 
 } // namespace
 
@@ -28,14 +35,29 @@ TLineBuffer& TLineBuffer::operator=(const TLineBuffer& other) {
     return *this;
 }
 
-std::u16string_view TLineBuffer::operator[](std::size_t i) const {
-    if (i >= ends_.size()) return {};
+TLineBuffer::TSpan TLineBuffer::Locate(std::size_t i) const {
     const auto after = std::upper_bound(
         blocks_.begin(), blocks_.end(), i,
         [](std::size_t line, const TBlock& block) { return line < block.firstLine; });
     const TBlock& block = *(after - 1);
-    const std::size_t start = i == block.firstLine ? 0 : ends_[i - 1];
-    return {block.chars.get() + start, ends_[i] - start};
+    const std::size_t start = i == block.firstLine ? 0 : ends_[i - 1] & kEnd;
+    return {block.bytes.get() + start, (ends_[i] & kEnd) - start, (ends_[i] & kWide) != 0};
+}
+
+std::u16string TLineBuffer::operator[](std::size_t i) const {
+    if (i >= ends_.size()) return {};
+    const TSpan span = Locate(i);
+    if (!span.wide) return std::u16string(span.bytes, span.bytes + span.size);
+    std::u16string s(span.size / 2, u'\0');
+    std::memcpy(s.data(), span.bytes, span.size);
+    return s;
+}
+
+std::optional<std::string_view> TLineBuffer::Ascii(std::size_t i) const {
+    if (i >= ends_.size()) return std::string_view();
+    const TSpan span = Locate(i);
+    if (span.wide) return std::nullopt;
+    return std::string_view(span.bytes, span.size);
 }
 
 std::size_t TLineBuffer::BlocksFor(std::size_t n) const {
@@ -54,25 +76,26 @@ void TLineBuffer::Truncate(std::size_t n) noexcept {
 }
 
 void TLineBuffer::Set(std::size_t i, std::u16string_view s) {
-    if (s.size() > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("TLineBuffer: line too long");
+    const bool wide = !IsAscii(s);
+    const std::size_t size = wide ? s.size() * 2 : s.size();
+    if (size > kEnd) throw std::length_error("TLineBuffer: line too long");
     if (i >= std::numeric_limits<std::size_t>::max() / 2)
         throw std::length_error("TLineBuffer: too many lines");
 
     // What stays once the lines from i on are dropped.
     const std::size_t keep = std::min(i, ends_.size());
     const std::size_t keepBlocks = BlocksFor(keep);
-    const std::size_t fill = keepBlocks > 0 ? ends_[keep - 1] : 0;
+    const std::size_t fill = keepBlocks > 0 ? ends_[keep - 1] & kEnd : 0;
     const std::size_t room = keepBlocks > 0 ? blocks_[keepBlocks - 1].capacity - fill : 0;
 
     // Everything that can fail comes first, so that a failure changes nothing.
     if (ends_.capacity() < i + 1) ends_.reserve(std::max(i + 1, ends_.capacity() * 2));
     TBlock fresh;
-    const bool newBlock = keepBlocks == 0 || s.size() > room;
+    const bool newBlock = keepBlocks == 0 || size > room;
     if (newBlock) {
         const std::size_t previous = keepBlocks > 0 ? blocks_[keepBlocks - 1].capacity : 0;
-        fresh.capacity = std::max(s.size(), std::clamp(previous * 2, kFirstBlock, kLargestBlock));
-        fresh.chars.reset(new char16_t[fresh.capacity]);
+        fresh.capacity = std::max(size, std::clamp(previous * 2, kFirstBlock, kLargestBlock));
+        fresh.bytes.reset(new char[fresh.capacity]);
         fresh.firstLine = keep;
         if (blocks_.capacity() < keepBlocks + 1)
             blocks_.reserve(std::max(keepBlocks + 1, blocks_.capacity() * 2));
@@ -85,8 +108,12 @@ void TLineBuffer::Set(std::size_t i, std::u16string_view s) {
         at = 0;
     }
     ends_.insert(ends_.end(), i - keep, static_cast<std::uint32_t>(at)); // empty lines
-    std::copy(s.begin(), s.end(), blocks_.back().chars.get() + at);
-    ends_.push_back(static_cast<std::uint32_t>(at + s.size()));
+    char* const out = blocks_.back().bytes.get() + at;
+    if (wide)
+        std::memcpy(out, s.data(), size);
+    else
+        std::transform(s.begin(), s.end(), out, [](char16_t c) { return static_cast<char>(c); });
+    ends_.push_back(static_cast<std::uint32_t>(at + size) | (wide ? kWide : 0));
     length_ = std::max(length_, i + 1);
 }
 

@@ -1,12 +1,16 @@
-// A list of text lines kept end to end in large blocks of characters, one 32-bit offset per line.
+// A list of text lines kept end to end in large blocks of bytes, one 32-bit offset per line.
 // The command writer holds a line per command until the file is written, over a million of them
 // for a large drawing: as separate strings, the string objects and their heap blocks took more
 // memory than the text itself, and one growing text would be copied every time it doubled.
+// Nearly every command line is ASCII, so such a line takes one byte per character; a line with
+// any other character keeps its UTF-16 units, two bytes each, and a flag in its offset says so.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,8 +18,7 @@ namespace k802 {
 
 // Used like an array of texts: it has a length set by its user, and every line past the ones
 // stored reads as empty. Lines are stored in order: storing line i drops the lines from i on, and
-// lines skipped over are stored empty. A line never straddles two blocks, so each one is handed
-// out as a single view, valid until the buffer is next changed.
+// lines skipped over are stored empty. A line never straddles two blocks.
 class TLineBuffer {
 public:
     TLineBuffer() = default;
@@ -29,7 +32,13 @@ public:
     std::size_t Stored() const { return ends_.size(); } // lines 0 .. Stored() - 1 are held
 
     // Line i; empty past the stored lines.
-    std::u16string_view operator[](std::size_t i) const;
+    std::u16string operator[](std::size_t i) const;
+
+    // Line i's bytes, one per character, when every character of it is ASCII (an empty line and
+    // one past the stored lines included), valid until the buffer is next changed; std::nullopt
+    // for a line with other characters, which only operator[] gives. A writer can copy these
+    // bytes out as they are.
+    std::optional<std::string_view> Ascii(std::size_t i) const;
 
     // Stores s as line i, lengthening the buffer to i + 1 if it is shorter. Throws
     // std::bad_alloc or std::length_error, leaving the buffer as it was.
@@ -45,17 +54,28 @@ public:
 
 private:
     struct TBlock {
-        std::unique_ptr<char16_t[]> chars;
+        std::unique_ptr<char[]> bytes;
         std::size_t capacity = 0;
         std::size_t firstLine = 0; // every block holds at least this line
     };
+    // Where a stored line lies.
+    struct TSpan {
+        const char* bytes;
+        std::size_t size; // in bytes
+        bool wide;        // UTF-16 units rather than ASCII bytes
+    };
 
+    // The top bit of an end marks a line held as UTF-16; the rest is the end within its block.
+    static constexpr std::uint32_t kWide = std::uint32_t{1} << 31;
+    static constexpr std::uint32_t kEnd = kWide - 1;
+
+    TSpan Locate(std::size_t i) const; // i < Stored()
     // The number of blocks that hold one of the first n lines.
     std::size_t BlocksFor(std::size_t n) const;
     void Truncate(std::size_t n) noexcept;
 
     std::vector<TBlock> blocks_;
-    std::vector<std::uint32_t> ends_; // end of each stored line within its block
+    std::vector<std::uint32_t> ends_; // end of each stored line within its block, and its flag
     std::size_t length_ = 0;
 };
 
