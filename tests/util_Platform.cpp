@@ -1,3 +1,5 @@
+#include "TempFolder.h"
+
 #include "util/MyFunc.h"
 #include "util/Platform.h"
 #include "util/TextFile.h"
@@ -10,39 +12,8 @@
 #include <system_error>
 
 using namespace k802;
+using k802test::TempFolder;
 namespace fs = std::filesystem;
-
-namespace {
-
-// A fresh folder per test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                (std::string("k802-") + info->test_suite_name() + "-" + info->name());
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    fs::path Path(const std::u16string& name) const { return path_ / fs::path(name); }
-    std::u16string Name(const std::u16string& name) const { return Path(name).u16string(); }
-    void Write(const std::u16string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-
-private:
-    fs::path path_;
-};
-
-} // namespace
 
 TEST(ExistsFile, FilesOnly) {
     TempFolder dir;

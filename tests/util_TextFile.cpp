@@ -1,3 +1,5 @@
+#include "TempFolder.h"
+
 #include "util/Platform.h"
 #include "util/TextFile.h"
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 using namespace k802;
+using k802test::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -61,37 +64,6 @@ const char* Name(TTextEncoding e) {
 bool AnsiIsCp932() {
     return AnsiToText("\x82\xA0") == u"\u3042";
 }
-
-class TempFolder {
-public:
-    TempFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                (std::string("k802-") + info->test_suite_name() + "-" + info->name());
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    fs::path Path(const std::u16string& name) const { return path_ / fs::path(name); }
-    std::u16string Name(const std::u16string& name) const { return Path(name).u16string(); }
-    void Write(const std::u16string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-    std::string Read(const std::u16string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-private:
-    fs::path path_;
-};
 
 struct DecodeRow {
     std::string_view bytes;
