@@ -5,9 +5,9 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ clang clang-format libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev
+    qt6-base-dev libx11-dev
     g++-mingw-w64-x86-64-posix wine64 xvfb xdotool imagemagick x11-utils
-    fonts-noto-cjk locales gawk hyperfine zip
+    fonts-noto-cjk locales gawk hyperfine zip unzip
 )
 
 missing=()
