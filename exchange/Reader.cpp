@@ -3,13 +3,11 @@
 #include "exchange/JwwGaibu.h"
 #include "exchange/TempText.h"
 #include "util/MyFunc.h"
-#include "util/Platform.h"
+#include "util/TextFile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -66,146 +64,6 @@ void SplitTokens(std::u16string_view line, TTempTokens& tokens) {
     }
     if (k == 0 && tokens.slot[0].empty()) return;
     tokens.n = static_cast<int>(k) + 1;
-}
-
-// ---- lines
-
-TTempLineBlocks::TTempLineBlocks(std::string_view bytes, std::size_t blockBytes)
-    : pieces_{bytes}, blockBytes_(std::max<std::size_t>(blockBytes, 1)) {
-    Start();
-}
-
-TTempLineBlocks::TTempLineBlocks(std::vector<TTempPiece> pieces, std::size_t blockBytes)
-    : owned_(std::move(pieces)), blockBytes_(std::max<std::size_t>(blockBytes, 1)) {
-    pieces_.reserve(owned_.size());
-    for (const TTempPiece& piece : owned_) pieces_.emplace_back(piece.bytes.get(), piece.size);
-    Start();
-}
-
-namespace {
-
-std::vector<TTempPiece> CopyPieces(const std::vector<std::string>& pieces) {
-    std::vector<TTempPiece> copies;
-    copies.reserve(pieces.size());
-    for (const std::string& piece : pieces) {
-        TTempPiece& copy = copies.emplace_back();
-        copy.bytes = std::make_unique_for_overwrite<char[]>(piece.size());
-        copy.size = piece.size();
-        std::memcpy(copy.bytes.get(), piece.data(), piece.size());
-    }
-    return copies;
-}
-
-} // namespace
-
-TTempLineBlocks::TTempLineBlocks(const std::vector<std::string>& pieces, std::size_t blockBytes)
-    : TTempLineBlocks(CopyPieces(pieces), blockBytes) {}
-
-void TTempLineBlocks::Start() {
-    starts_.reserve(pieces_.size() + 1);
-    for (std::string_view piece : pieces_) {
-        starts_.push_back(size_);
-        size_ += piece.size();
-    }
-    starts_.push_back(size_);
-    const auto has = [this](std::string_view signature) {
-        for (std::size_t i = 0; i < signature.size(); ++i)
-            if (i >= size_ || ByteAt(i) != static_cast<unsigned char>(signature[i])) return false;
-        return true;
-    };
-    if (has("\xEF\xBB\xBF")) {
-        encoding_ = TTextEncoding::Utf8;
-        bom_ = "\xEF\xBB\xBF";
-    } else if (has("\xFF\xFE")) {
-        encoding_ = TTextEncoding::Utf16LE;
-        bom_ = "\xFF\xFE";
-        unit_ = 2;
-    } else if (has("\xFE\xFF")) {
-        encoding_ = TTextEncoding::Utf16BE;
-        bom_ = "\xFE\xFF";
-        unit_ = 2;
-    }
-}
-
-unsigned char TTempLineBlocks::ByteAt(std::size_t i) const {
-    if (i < starts_[piece_] || i >= starts_[piece_ + 1]) {
-        piece_ = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) -
-                                          starts_.begin()) -
-                 1;
-    }
-    return static_cast<unsigned char>(pieces_[piece_][i - starts_[piece_]]);
-}
-
-bool TTempLineBlocks::UnitIs(std::size_t i, char16_t c) const {
-    if (i + unit_ > size_) return false;
-    switch (encoding_) {
-    case TTextEncoding::Utf16LE: return ByteAt(i) == c && ByteAt(i + 1) == 0;
-    case TTextEncoding::Utf16BE: return ByteAt(i) == 0 && ByteAt(i + 1) == c;
-    default: return ByteAt(i) == c;
-    }
-}
-
-bool TTempLineBlocks::BreakAt(std::size_t i) const {
-    return UnitIs(i, u'\n') || UnitIs(i, u'\r');
-}
-
-std::size_t TTempLineBlocks::BlockEnd(std::size_t from) const {
-    const std::size_t textStart = bom_.size();
-    std::size_t i = std::max(from + blockBytes_, textStart);
-    i = textStart + (i - textStart + unit_ - 1) / unit_ * unit_;
-    while (i + unit_ <= size_ && !BreakAt(i)) i += unit_;
-    if (i + unit_ > size_) return size_;
-    const bool crlf = UnitIs(i, u'\r') && UnitIs(i + unit_, u'\n');
-    return i + (crlf ? 2 * unit_ : unit_);
-}
-
-bool TTempLineBlocks::Next(std::vector<std::u16string_view>& lines) {
-    lines.clear();
-    if (ended_ || pos_ >= size_) return false;
-    const std::size_t start = std::max(pos_, bom_.size()), end = BlockEnd(pos_);
-    // A UTF-16 block goes to the decoder with the signature before it; the others are decoded
-    // straight, in the encoding the signature (or its absence) chose.
-    block_.clear();
-    if (unit_ == 2) block_ = bom_;
-    for (std::size_t p = released_; p < pieces_.size() && starts_[p] < end; ++p) {
-        const std::size_t from = std::max(start, starts_[p]), to = std::min(end, starts_[p + 1]);
-        if (from < to) block_.append(pieces_[p].substr(from - starts_[p], to - from));
-    }
-    pos_ = end;
-    ended_ = pos_ >= size_;
-    while (released_ < pieces_.size() && starts_[released_ + 1] <= pos_) {
-        if (!owned_.empty()) owned_[released_].bytes.reset();
-        ++released_;
-    }
-    piece_ = released_ < pieces_.size() ? released_ : 0;
-
-    // A NUL ends the text: nothing after it is read, in this block or the next.
-    if (unit_ == 2) {
-        for (std::size_t i = bom_.size(); i + 1 < block_.size() && !ended_; i += 2)
-            ended_ = block_[i] == 0 && block_[i + 1] == 0;
-        utf16Lines_ = DecodeTextLines(block_).lines;
-        lines.assign(utf16Lines_.begin(), utf16Lines_.end());
-        return true;
-    }
-    const std::size_t nul = block_.find('\0');
-    if (nul != std::string::npos) {
-        block_.resize(nul);
-        ended_ = true;
-    }
-    text_ = encoding_ == TTextEncoding::Utf8 ? Utf8ToText(block_) : AnsiToText(block_);
-    // Lines end at CR LF, CR or LF; a break at the very end adds no line.
-    const char16_t* const begin = text_.data();
-    const char16_t* const stop = begin + text_.size();
-    const char16_t* lineStart = begin;
-    for (const char16_t* p = begin; p != stop; ++p) {
-        if (*p != u'\r' && *p != u'\n') continue;
-        lines.emplace_back(lineStart, static_cast<std::size_t>(p - lineStart));
-        if (*p == u'\r' && p + 1 != stop && p[1] == u'\n') ++p;
-        lineStart = p + 1;
-    }
-    if (lineStart != stop)
-        lines.emplace_back(lineStart, static_cast<std::size_t>(stop - lineStart));
-    return true;
 }
 
 // ---- records
@@ -773,84 +631,55 @@ void TJGdata::TTempParser::PlainLine() {
 
 namespace {
 
-// The whole file, read in one go as pieces that the reader can release one by one. Pieces are
-// cut to the file's size, so a small file costs no more than its bytes.
-bool ReadPieces(const std::u16string& fn, std::vector<TTempPiece>& pieces) {
-    if (fn.empty() || fn.find(u'\0') != std::u16string::npos) return false;
-#ifdef _WIN32
-    const std::filesystem::path path(std::wstring(fn.begin(), fn.end()));
-#else
-    const std::filesystem::path path(NativePath(fn));
-#endif
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::error_code error;
-    const std::uintmax_t expected = std::filesystem::file_size(path, error);
-    std::uintmax_t done = 0;
-    constexpr std::size_t pieceBytes = 1 << 20;
-    for (;;) {
-        std::size_t want = pieceBytes;
-        if (!error && expected > done)
-            want = static_cast<std::size_t>(std::min<std::uintmax_t>(want, expected - done));
-        TTempPiece piece;
-        piece.bytes = std::make_unique_for_overwrite<char[]>(want);
-        in.read(piece.bytes.get(), static_cast<std::streamsize>(want));
-        piece.size = static_cast<std::size_t>(in.gcount());
-        done += piece.size;
-        if (piece.size != 0) pieces.push_back(std::move(piece));
-        // The size told beforehand is only a guide: the end of the file is where reading stops.
-        if (!in || in.peek() == std::ifstream::traits_type::eof()) break;
-    }
-    return !in.bad();
-}
-
-// Room in each entity array for the records of its kind that the file may hold, told from the
-// first bytes of each line, so that a large file's arrays are not copied again and again as they
-// grow. A guess in both directions: a kind whose rows differ only in their token count ("ci",
-// "pt", "sl") gets room for all of its lines in each array, and room that is never used costs
-// address space only; an array that fills up still grows as before.
-void ReserveForRecords(TJGdata& g, const std::vector<TTempPiece>& pieces) {
-    if (!pieces.empty() && pieces[0].size >= 2 &&
-        (pieces[0].bytes[0] == '\xFF' || pieces[0].bytes[0] == '\xFE'))
+// Room in each entity array for the records of its kind that the file may hold, so that a large
+// file's arrays are not copied again and again as they grow: the first bytes of each line in the
+// first block read, scaled to the size of the file. A guess in both directions: a kind whose rows
+// differ only in their token count ("ci", "pt", "sl") gets room for all of its lines in each
+// array, and room that is never used costs address space only; an array that fills up still
+// grows as before.
+void ReserveForRecords(TJGdata& g, const TTextStart& start) {
+    if (start.encoding == TTextEncoding::Utf16LE || start.encoding == TTextEncoding::Utf16BE ||
+        start.head.empty())
         return; // UTF-16: no byte stands for a character here
     std::size_t line = 0, circle = 0, point = 0, text = 0, dim = 0, block = 0, solid = 0,
                 solidC = 0, solidE = 0, solidO = 0, solidG = 0;
-    for (const TTempPiece& piece : pieces) {
-        const char* p = piece.bytes.get();
-        const char* const end = p + piece.size;
-        // A line split between two pieces is not counted; a guess can do without it.
-        while (end - p >= 3) {
-            const char a = p[0], b = p[1];
-            if ((a >= '0' && a <= '9') || a == '-' || a == '.') {
-                ++line;
-            } else if (a == 'c') {
-                if (b == 'i')
-                    ++circle;
-                else if (b != 'n' && b != 'c' && p[2] == ' ')
-                    ++text;
-            } else if (a == 'p' && b == 't') {
-                ++point;
-            } else if (a == 'm' && b == 's') {
-                ++dim;
-            } else if (a == 'B' && b == 'L') {
-                ++block;
-            } else if (a == 's') {
-                switch (b) {
-                case 'l': ++solid; break;
-                case 'c': ++solidC; break;
-                case 'e': ++solidE; break;
-                case 'o': ++solidO; break;
-                case 'g': ++solidG; break;
-                default: break;
-                }
+    const char* p = start.head.data();
+    const char* const end = p + start.head.size();
+    // A line cut off at the end of the block is not counted; a guess can do without it.
+    while (end - p >= 3) {
+        const char a = p[0], b = p[1];
+        if ((a >= '0' && a <= '9') || a == '-' || a == '.') {
+            ++line;
+        } else if (a == 'c') {
+            if (b == 'i')
+                ++circle;
+            else if (b != 'n' && b != 'c' && p[2] == ' ')
+                ++text;
+        } else if (a == 'p' && b == 't') {
+            ++point;
+        } else if (a == 'm' && b == 's') {
+            ++dim;
+        } else if (a == 'B' && b == 'L') {
+            ++block;
+        } else if (a == 's') {
+            switch (b) {
+            case 'l': ++solid; break;
+            case 'c': ++solidC; break;
+            case 'e': ++solidE; break;
+            case 'o': ++solidO; break;
+            case 'g': ++solidG; break;
+            default: break;
             }
-            const void* next = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-            if (!next) break;
-            p = static_cast<const char*>(next) + 1;
         }
+        const void* next = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        if (!next) break;
+        p = static_cast<const char*>(next) + 1;
     }
-    const auto reserve = [](auto& array, int count, std::size_t more) {
-        if (more >= 1000) array.reserve(static_cast<std::size_t>(count) + more + 1000);
+    const double scale = static_cast<double>(start.size) / static_cast<double>(start.head.size());
+    const auto reserve = [scale](auto& array, int count, std::size_t seen) {
+        const double more = static_cast<double>(seen) * scale;
+        if (more >= 1000 && more < 1e12)
+            array.reserve(static_cast<std::size_t>(count) + static_cast<std::size_t>(more) + 1000);
     };
     try {
         reserve(g.EntNo, g.EntN,
@@ -881,18 +710,20 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
     try {
         if (!ExistsFile(fn)) return false;
-        std::vector<TTempPiece> pieces;
-        if (!ReadPieces(fn, pieces)) return false;
-        ReserveForRecords(*this, pieces);
-        TTempLineBlocks blocks(std::move(pieces));
-        MojiCode = blocks.Encoding() == TTextEncoding::Utf8;
         const auto parser = std::make_unique<TTempParser>(*this);
-        std::vector<std::u16string_view> lines;
-        while (blocks.Next(lines))
-            for (std::u16string_view line : lines) parser->Parse(line);
-        return true;
+        const bool read = ReadTextLines(
+            fn,
+            [this](const TTextStart& start) {
+                MojiCode = start.encoding == TTextEncoding::Utf8;
+                ReserveForRecords(*this, start);
+            },
+            [&parser](std::u16string_view line) { parser->Parse(line); });
+        // A failure part way (a read error, or memory running out): what was parsed so far
+        // stays, but the file was not read.
+        if (!read) MojiCode = false;
+        return read;
     } catch (...) {
-        // Out of memory part way: what was read so far stays, but the file was not read.
+        MojiCode = false;
         return false;
     }
 }

@@ -1,8 +1,8 @@
 // libFuzzer target over the exchange-file reader. Each input is used three ways:
 //  1. as a whole exchange file, written to a temporary file and loaded by OpenTempFile, and the
 //     store then written back as commands, as a run of the tool does;
-//  2. as the bytes of a file decoded block by block, split into pieces and blocks of a size taken
-//     from the input, which must give exactly the lines of decoding it in one go;
+//  2. as the same file read line by line (ReadTextLines), which must give exactly the encoding
+//     and the lines of decoding its bytes in one go;
 //  3. as lines for the parser: the lines of the decoded file, and the raw input read as UTF-16
 //     code units (lone surrogates, controls and all) as one line; that store is written back
 //     with its curves as polylines.
@@ -10,7 +10,6 @@
 // element of its kind. A mismatch or an inconsistency aborts, which libFuzzer reports as a crash.
 #include "JGAccess.h"
 #include "exchange/JwwGaibu.h"
-#include "exchange/TempText.h"
 #include "util/TextFile.h"
 
 #include <cstddef>
@@ -121,35 +120,23 @@ void WriteTempFile(std::string_view bytes) {
     Check(std::fclose(f) == 0, "cannot close it");
 }
 
-// The input cut into pieces of 1 to 16 bytes (lengths drawn from its own bytes), so that the
-// block decoder meets signatures, CR LF pairs and double-byte characters split between pieces.
-std::vector<std::string> Pieces(std::string_view bytes) {
-    std::vector<std::string> pieces;
-    std::size_t pos = 0, i = 0;
-    while (pos < bytes.size()) {
-        const std::size_t len = 1 + static_cast<unsigned char>(bytes[i++ % bytes.size()]) % 16;
-        pieces.emplace_back(bytes.substr(pos, len));
-        pos += len;
-    }
-    return pieces;
-}
-
-void CheckBlocks(std::string_view bytes) {
+void CheckLineByLine(std::string_view bytes) {
     const TTextLoad whole = DecodeTextLines(bytes);
-    const std::size_t blockBytes =
-        bytes.empty() ? 1 : 1 + static_cast<unsigned char>(bytes[0]) % 40;
-    TTempLineBlocks blocks(Pieces(bytes), blockBytes);
-    Check(blocks.Encoding() == whole.encoding, "the block decoder chose another encoding");
-    std::vector<std::u16string_view> lines;
+    int starts = 0;
     std::size_t at = 0;
-    while (blocks.Next(lines)) {
-        for (std::u16string_view line : lines) {
-            Check(at < whole.lines.size(), "the block decoder gave more lines");
-            Check(line == whole.lines[at], "the block decoder gave another line");
+    const bool read = ReadTextLines(
+        gName,
+        [&](const TTextStart& start) {
+            Check(starts++ == 0 && at == 0, "the start was not told once, before the lines");
+            Check(start.encoding == whole.encoding, "the file was read in another encoding");
+        },
+        [&](std::u16string_view line) {
+            Check(at < whole.lines.size(), "the file gave more lines");
+            Check(line == whole.lines[at], "the file gave another line");
             ++at;
-        }
-    }
-    Check(at == whole.lines.size(), "the block decoder gave fewer lines");
+        });
+    Check(read && starts == 1, "the file was not read");
+    Check(at == whole.lines.size(), "the file gave fewer lines");
 }
 
 } // namespace
@@ -165,8 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.S_Init();
     file.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
 
-    // 2. The same bytes decoded block by block.
-    CheckBlocks(bytes);
+    // 2. The same file line by line.
+    CheckLineByLine(bytes);
 
     // 3. The decoded lines one by one through the parser must fill the store as the file did;
     // then the raw bytes as UTF-16 units, as one more line.

@@ -1,7 +1,6 @@
-// Loading whole exchange files: encodings, line breaks, and the block-wise decoding behind it.
+// Loading whole exchange files: encodings, line breaks, missing and empty files.
 #include "ReaderTest.h"
 #include "StoreDump.h"
-#include "exchange/TempText.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 namespace k802 {
 namespace {
@@ -142,6 +140,26 @@ TEST(OpenTempFile, LineBreaksAndTheLastLine) {
     }
 }
 
+// A file of several read blocks, whose arrays get room from a guess made on the first block: every
+// record arrives once, in order, however the guess turned out.
+TEST(OpenTempFile, LargeFileReadsEveryRecord) {
+    std::string bytes = "\xEF\xBB\xBFly1\r\n";
+    for (int i = 0; i < 30000; ++i) bytes += "ci 0 0 " + std::to_string(i + 1) + "\r\n";
+    for (int i = 0; i < 30000; ++i) bytes += "0 0 " + std::to_string(i) + " 1\n";
+    bytes += "pt 5 5"; // the last line, without a break
+    TempFile file(bytes);
+    TJGdata g;
+    ASSERT_TRUE(g.OpenTempFile(file.Name()));
+    EXPECT_TRUE(g.MojiCode);
+    ASSERT_EQ(g.EntCircN, 30000);
+    ASSERT_EQ(g.EntLineN, 30000);
+    EXPECT_EQ(g.EntPntN, 1);
+    EXPECT_EQ(g.EntN, 60001);
+    EXPECT_EQ(g.EntCirc[29999].cr, 30000);
+    EXPECT_EQ(g.EntLine[29999].x2, 29999);
+    EXPECT_EQ(g.EntNo[30000].yn, g.EntNo[59999].yn);
+}
+
 TEST(OpenTempFile, WithoutSignatureUtf8BytesAreReadAsAnsi) {
     TempFile file("lyn 壁\r\nci 0 0 1\r\n");
     TJGdata g;
@@ -159,52 +177,6 @@ TEST(OpenTempFile, AppendsToWhatTheStoreHolds) {
     EXPECT_FALSE(g.MojiCode); // the last file decides
     EXPECT_EQ(g.EntNo[15].yn, g.EntNo[0].yn);
     EXPECT_EQ(g.EntNo[15].no, 5);
-}
-
-// Whatever the block size, the blocks hold exactly the lines that decoding the whole text gives.
-TEST(TempLineBlocks, SameLinesAsDecodingTheWholeText) {
-    const std::string_view texts[] = {
-        "a\r\nb\rc\n\nd\r\r\ne",
-        "a\r\nb\r\n",
-        "\r\n\r\n\r",
-        "x\xEF\xBB\xBFy\r\n\xEF\xBB\xBF"
-        "a\r\n\xFF\xFE"
-        "b\n\xFE\xFF\r\n",        // signatures mid-text
-        "\x81\r\n\x82\xA0\n\x81", // CP932 lead bytes without their second byte
-        "\x95\\\x83\\\n\x81@\r",  // second bytes that are ASCII characters
-        "abc\0def\r\nghi"sv,      // a NUL ends the text
-        "\xEF\xBB\xBF"
-        "a\r\n\xE3\x81\x82\r\xF0\x9F\x98\x80\n\xC3\r\n\0x\n"sv,
-        "\xFF\xFE"
-        "a\0\r\0\n\0=\xD8\0\xDC\n\0\0\xDC\r\0\0\0b\0"sv,
-        "\xFF\xFE"
-        "a\0\n\0\r\0b\0\n"sv, // an odd byte at the end
-        "\xFE\xFF\0a\0\r\0\n\xD8\0\xDC\0\0\n\0b"sv,
-        "\xFE\xFF\0\n\0\0\0c"sv,
-    };
-    const auto linesOf = [](TTempLineBlocks blocks) {
-        std::vector<std::u16string> all;
-        std::vector<std::u16string_view> lines;
-        while (blocks.Next(lines)) all.insert(all.end(), lines.begin(), lines.end());
-        return all;
-    };
-    for (std::string_view text : texts) {
-        const TTextLoad whole = DecodeTextLines(text);
-        for (std::size_t block : {1u, 2u, 3u, 5u, 8u, 1000u}) {
-            EXPECT_EQ(linesOf(TTempLineBlocks(text, block)), whole.lines)
-                << "block " << block << ", text of " << text.size() << " bytes";
-            // The same bytes read as pieces of another size, which need not end with a line.
-            for (std::size_t piece : {1u, 2u, 3u, 7u}) {
-                std::vector<std::string> pieces;
-                for (std::size_t i = 0; i < text.size(); i += piece)
-                    pieces.emplace_back(text.substr(i, piece));
-                EXPECT_EQ(linesOf(TTempLineBlocks(std::move(pieces), block)), whole.lines)
-                    << "block " << block << ", pieces of " << piece << ", text of " << text.size()
-                    << " bytes";
-            }
-        }
-        EXPECT_EQ(TTempLineBlocks(text).Encoding(), whole.encoding);
-    }
 }
 
 } // namespace

@@ -278,6 +278,79 @@ TEST(LoadTextLines, FilesAndTheirFailures) {
     }
 }
 
+// The loader reads a file a block at a time and hands each line on as soon as it is decoded. A
+// text repeating one six-byte piece, after 0 to 5 bytes of padding, puts the end of every block
+// (of any size) at each place in the piece: between CR and LF, between a lone CR and the next,
+// inside a double-byte or multibyte character. The lines must be those of the text decoded in
+// one go.
+TEST(ReadTextLines, LinesAcrossReadBlocks) {
+    struct Kind {
+        std::string_view signature, pad, piece;
+        TTextEncoding encoding;
+        std::size_t linesPerPiece;
+    };
+    const Kind kinds[] = {
+        {""sv, "x"sv, "a\x82\xA0\r\nb"sv, TTextEncoding::Ansi, 1},
+        {"\xEF\xBB\xBF"sv, "x"sv, "a\xE3\x81\x82\r\n"sv, TTextEncoding::Utf8, 1},
+        {"\xEF\xBB\xBF"sv, "x"sv, "\xF0\x9F\x98\x80\r\r"sv, TTextEncoding::Utf8, 2},
+        {""sv, "x"sv, "ab\r\n\n\r"sv, TTextEncoding::Ansi, 3},
+        {"\xFF\xFE"sv, "x\0"sv, "a\0\r\0\n\0"sv, TTextEncoding::Utf16LE, 1},
+    };
+    TempFolder dir;
+    const std::u16string name = dir.Name(u"big.txt");
+    constexpr std::size_t kPieces = 90000; // 540 kB, several blocks
+    for (const Kind& k : kinds) {
+        for (std::size_t pad = 0; pad < 6; ++pad) {
+            std::string bytes(k.signature);
+            for (std::size_t i = 0; i < pad; ++i) bytes += k.pad;
+            for (std::size_t i = 0; i < kPieces; ++i) bytes += k.piece;
+            dir.Write(u"big.txt", bytes);
+            const TTextLoad whole = DecodeTextLines(bytes);
+
+            int starts = 0;
+            Lines lines;
+            const bool read = ReadTextLines(
+                name,
+                [&](const TTextStart& start) {
+                    ++starts;
+                    EXPECT_TRUE(lines.empty());
+                    EXPECT_EQ(start.encoding, k.encoding);
+                    EXPECT_EQ(start.size, bytes.size());
+                    EXPECT_FALSE(start.head.empty());
+                    EXPECT_TRUE(start.head == std::string_view(bytes).substr(k.signature.size(),
+                                                                             start.head.size()));
+                },
+                [&](std::u16string_view line) { lines.emplace_back(line); });
+            const std::string where = Hex(k.piece) + "after " + std::to_string(pad);
+            EXPECT_TRUE(read) << where;
+            EXPECT_EQ(starts, 1) << where;
+            EXPECT_GE(lines.size(), kPieces * k.linesPerPiece) << where;
+            EXPECT_TRUE(lines == whole.lines) << where;
+            EXPECT_TRUE(LoadTextLines(name).lines == whole.lines) << where;
+        }
+    }
+}
+
+TEST(ReadTextLines, FailuresCallNothing) {
+    TempFolder dir;
+    fs::create_directory(dir.Path(u"folder"));
+    for (const std::u16string& name :
+         {dir.Name(u"missing.txt"), dir.Name(u"folder"), std::u16string()}) {
+        int calls = 0;
+        EXPECT_FALSE(ReadTextLines(
+            name, [&](const TTextStart&) { ++calls; }, [&](std::u16string_view) { ++calls; }));
+        EXPECT_EQ(calls, 0);
+    }
+    // An empty file is read: its encoding is told, and there are no lines.
+    dir.Write(u"empty.txt", "");
+    int starts = 0, lines = 0;
+    EXPECT_TRUE(ReadTextLines(
+        dir.Name(u"empty.txt"), [&](const TTextStart&) { ++starts; },
+        [&](std::u16string_view) { ++lines; }));
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(lines, 0);
+}
+
 TEST(SaveTextLines, Utf8WithSignatureAndCrLf) {
     TempFolder dir;
     const std::u16string name = dir.Name(u"\u51FA\u529B.txt");

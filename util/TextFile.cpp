@@ -418,16 +418,19 @@ std::string EncodeAnsi(std::u16string_view text) {
 #endif
 }
 
-void SplitLines(const char16_t* text, std::size_t n, std::vector<std::u16string>& lines) {
+using TStartSink = std::function<void(const TTextStart&)>;
+using TLineSink = std::function<void(std::u16string_view)>;
+
+void SplitLines(const char16_t* text, std::size_t n, const TLineSink& line) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t c = text[i];
         if (c != u'\r' && c != u'\n') continue;
-        lines.emplace_back(text + start, i - start);
+        line(std::u16string_view(text + start, i - start));
         if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
         start = i + 1;
     }
-    if (start < n) lines.emplace_back(text + start, n - start);
+    if (start < n) line(std::u16string_view(text + start, n - start));
 }
 
 bool IsBreakByte(unsigned char b) {
@@ -451,14 +454,15 @@ const unsigned char* FindBreak(const unsigned char* p, const unsigned char* end)
     }
 }
 
-// Turns the bytes of a text, fed block by block, into lines. In UTF-8 and in the double-byte
-// code pages CR, LF and NUL bytes are never part of another character, so a byte text is split
-// before it is decoded and each line is decoded once into a scratch buffer: the only memory that
-// grows with the file is the lines themselves. UTF-16 (and a code page the table cannot
-// describe) is gathered whole and decoded in one go.
+// Turns the bytes of a text, fed block by block, into lines handed on one at a time. In UTF-8 and
+// in the double-byte code pages CR, LF and NUL bytes are never part of another character, so a
+// byte text is split before it is decoded and each line is decoded once into a scratch buffer:
+// nothing held grows with the file but the longest line. UTF-16 (and a code page the table
+// cannot describe) is gathered whole and decoded in one go.
 class TLineSplitter {
 public:
-    TLineSplitter(TTextLoad& load, std::uint64_t sizeHint) : load_(load), sizeHint_(sizeHint) {}
+    TLineSplitter(std::uint64_t size, const TStartSink& start, const TLineSink& line)
+        : size_(size), start_(start), line_(line) {}
 
     void Feed(const unsigned char* p, std::size_t n) {
         if (started_) {
@@ -495,7 +499,7 @@ private:
             return static_cast<std::size_t>(end - p) >= signature.size() &&
                    std::memcmp(p, signature.begin(), signature.size()) == 0;
         };
-        TTextEncoding& encoding = load_.encoding;
+        TTextEncoding& encoding = encoding_;
         if (has({0xEF, 0xBB, 0xBF})) {
             encoding = TTextEncoding::Utf8;
             p += 3;
@@ -516,24 +520,11 @@ private:
             whole_ = encoding != TTextEncoding::Utf8;
             utf8_ = true;
         }
-        if (!whole_) ReserveLines(p, end);
+        start_(TTextStart{
+            encoding,
+            std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)),
+            size_});
         Process(p, end);
-    }
-
-    // Room for as many lines as the first block suggests, so that the list rarely moves; room
-    // that is never used costs no memory until it is touched.
-    void ReserveLines(const unsigned char* p, const unsigned char* end) {
-        if (p == end || sizeHint_ == 0) return;
-        std::uint64_t breaks = 0;
-        for (const unsigned char* q = p; q != end; ++q) breaks += *q == '\n' || *q == '\r';
-        const std::uint64_t expected =
-            (breaks + 1) * (sizeHint_ / static_cast<std::uint64_t>(end - p) + 1) * 5 / 4 + 16;
-        try {
-            load_.lines.reserve(
-                static_cast<std::size_t>(std::min<std::uint64_t>(expected, sizeHint_ + 1)));
-        } catch (...) {
-            // Growing as it goes works too.
-        }
     }
 
     void Process(const unsigned char* p, const unsigned char* end) {
@@ -584,28 +575,30 @@ private:
         char16_t* const out = scratch_.data();
         const char16_t* const outEnd =
             utf8_ ? DecodeUtf8(p, end, out) : DecodeAnsiTable(*ansi_, p, end, out);
-        load_.lines.emplace_back(out, static_cast<std::size_t>(outEnd - out));
+        line_(std::u16string_view(out, static_cast<std::size_t>(outEnd - out)));
     }
 
     void DecodeWhole() {
         const auto* p = reinterpret_cast<const unsigned char*>(pending_.data());
         const unsigned char* const end = p + pending_.size();
         std::u16string text;
-        if (load_.encoding == TTextEncoding::Ansi) {
+        if (encoding_ == TTextEncoding::Ansi) {
             DecodeAnsi(pending_, text);
         } else {
             text.resize(pending_.size() / 2 + 1);
             text.resize(static_cast<std::size_t>(
-                DecodeUtf16(p, end, load_.encoding == TTextEncoding::Utf16BE, text.data()) -
+                DecodeUtf16(p, end, encoding_ == TTextEncoding::Utf16BE, text.data()) -
                 text.data()));
         }
         std::string().swap(pending_);
         const std::size_t nul = text.find(u'\0');
-        SplitLines(text.data(), nul == std::u16string::npos ? text.size() : nul, load_.lines);
+        SplitLines(text.data(), nul == std::u16string::npos ? text.size() : nul, line_);
     }
 
-    TTextLoad& load_;
-    std::uint64_t sizeHint_;
+    const std::uint64_t size_;
+    const TStartSink& start_;
+    const TLineSink& line_;
+    TTextEncoding encoding_ = TTextEncoding::Ansi;
     const TAnsiTable* ansi_ = nullptr;
     bool started_ = false;
     bool whole_ = false;   // gather everything, decode at the end
@@ -624,7 +617,7 @@ const wchar_t* Wide(const std::u16string& name) {
 #endif
 
 // Reads the file block by block into the splitter; false when it cannot be opened or read.
-bool ReadLines(const std::u16string& fileName, TTextLoad& load) {
+bool ReadLines(const std::u16string& fileName, const TStartSink& start, const TLineSink& line) {
     if (!UsableFileName(fileName)) return false;
     constexpr std::size_t kBlock = 256 * 1024;
     const std::unique_ptr<unsigned char[]> block(new unsigned char[kBlock]);
@@ -675,7 +668,7 @@ bool ReadLines(const std::u16string& fileName, TTextLoad& load) {
 #endif
     bool ok = true;
     try {
-        TLineSplitter splitter(load, sizeHint);
+        TLineSplitter splitter(sizeHint, start, line);
         for (;;) {
             const std::ptrdiff_t got = readBlock();
             if (got < 0) {
@@ -810,11 +803,43 @@ bool IsAscii(std::u16string_view text) {
     return any < 0x80;
 }
 
+// Takes the encoding and gathers the lines into load, with room from the start for as many
+// lines as the first bytes suggest, so that the list rarely moves (room never used costs no
+// memory until it is touched).
+struct TLoadSinks {
+    explicit TLoadSinks(TTextLoad& load)
+        : start([&load](const TTextStart& s) {
+              load.encoding = s.encoding;
+              if (s.head.empty() || s.size == 0 || s.encoding == TTextEncoding::Utf16LE ||
+                  s.encoding == TTextEncoding::Utf16BE)
+                  return;
+              std::uint64_t breaks = 0;
+              for (char c : s.head) breaks += c == '\n' || c == '\r';
+              const std::uint64_t expected =
+                  (breaks + 1) * (s.size / s.head.size() + 1) * 5 / 4 + 16;
+              try {
+                  load.lines.reserve(
+                      static_cast<std::size_t>(std::min<std::uint64_t>(expected, s.size + 1)));
+              } catch (...) {
+                  // Growing as it goes works too.
+              }
+          }),
+          line([&load](std::u16string_view text) { load.lines.emplace_back(text); }) {}
+
+    const TStartSink start;
+    const TLineSink line;
+};
+
 } // namespace
+
+bool ReadTextLines(const std::u16string& fileName, const TStartSink& start, const TLineSink& line) {
+    return ReadLines(fileName, start, line);
+}
 
 TTextLoad LoadTextLines(const std::u16string& fileName) {
     TTextLoad load;
-    if (ReadLines(fileName, load))
+    const TLoadSinks sinks(load);
+    if (ReadLines(fileName, sinks.start, sinks.line))
         load.ok = true;
     else
         load = TTextLoad();
@@ -824,7 +849,8 @@ TTextLoad LoadTextLines(const std::u16string& fileName) {
 TTextLoad DecodeTextLines(std::string_view bytes) {
     TTextLoad load;
     try {
-        TLineSplitter splitter(load, bytes.size());
+        const TLoadSinks sinks(load);
+        TLineSplitter splitter(bytes.size(), sinks.start, sinks.line);
         splitter.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         splitter.Finish();
     } catch (...) {

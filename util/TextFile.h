@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,22 @@ TTextLoad LoadTextLines(const std::u16string& fileName);
 
 // Decodes bytes already in memory by the same rules as LoadTextLines (ok is always true).
 TTextLoad DecodeTextLines(std::string_view bytes);
+
+// What a reader of lines learns before the first line: the encoding, and enough to estimate what
+// is to come, the first bytes read (without the signature) and the size of the whole file.
+struct TTextStart {
+    TTextEncoding encoding = TTextEncoding::Ansi;
+    std::string_view head;  // valid for the call only
+    std::uint64_t size = 0; // in bytes, the signature included; 0 when not known
+};
+
+// The same as LoadTextLines, line by line: start is called once, before the first line, and each
+// line is handed to line as soon as it is decoded (the view lasts for the call only), so the file
+// is never held whole as a list of lines. False when the file cannot be opened or read, or when
+// memory runs out, here or in a callback; lines handed over before a late failure stay handed.
+bool ReadTextLines(const std::u16string& fileName,
+                   const std::function<void(const TTextStart&)>& start,
+                   const std::function<void(std::u16string_view)>& line);
 
 // Writes every line followed by CR LF, replacing the file: as UTF-8 with its signature, or in the
 // ANSI code page without one (a character the code page cannot hold becomes "?"). Returns false
