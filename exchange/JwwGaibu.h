@@ -419,6 +419,9 @@ private:
     // The text style fields of a text or of a dimension's text: cc, cn, sizes and att.Col from
     // Mojisyu[w_Mjs] for styles 1..10, else from the free style (w_MjsW, w_MjsH, w_MjsD, w_MjsC).
     void SetTextStyle(TJwwEntText& t) const;
+    // The attribute values the reader starts from and the writer compares against, with every
+    // must-send flag set: shared by DataInit and S_Init.
+    void ResetAttributeMemory();
 
     // The reader's parser: the token slots of a line, reused by OpenTempFile for the whole file,
     // and the record rules, which reach the working attributes as a nested class.

@@ -191,24 +191,7 @@ bool StopPoll(int i) {
 // ---------------------------------------------------------------- command buffer and file
 
 void TJGdata::S_Init() {
-    w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
-    w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
-    w_LGrp = 0;
-    w_Lay = 0;
-    w_Col = 1;
-    w_Ltp = 1;
-    w_Wid = 0;
-    w_Mjs = 1;
-    w_MjsW = 2.0;
-    w_MjsH = 2.0;
-    w_MjsD = 0.0;
-    w_MjsC = 1;
-    w_Mbs = 0;
-    try {
-        w_Font = u"<ＭＳ ゴシック>";
-    } catch (...) {}
-    w_PtCol = 1;
-    w_SlCol = 0;
+    ResetAttributeMemory();
 }
 
 void TJGdata::SendMem(const std::u16string& s) try { PutLine(*this, s); } catch (...) {
