@@ -112,6 +112,7 @@ void TJGdata::A_Font(const std::u16string& fnt) {
         w_Font = fnt.empty() || fnt == u"<>" ? CurFont : fnt;
     } catch (...) {
         // Out of memory for a font name: the previous one stays in force.
+        OutOfMemory = true;
     }
 }
 
@@ -230,6 +231,7 @@ void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
         fo = w_Font;
         st = am;
     } catch (...) {
+        OutOfMemory = true;
         return;
     }
     TJwwEntText* e = AppendEnt(EntKindText, EntTextN, EntText);
@@ -258,6 +260,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         st = RemoveBlanks(m).empty() ? MeasuredText(lx1, ly1, lx2, ly2) : m;
         fo = w_Font;
     } catch (...) {
+        OutOfMemory = true;
         return;
     }
     TJwwEntDim* e = AppendEnt(EntKindDim, EntDimN, EntDim);

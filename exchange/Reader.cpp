@@ -3,6 +3,7 @@
 #include "exchange/JwwGaibu.h"
 #include "exchange/TempText.h"
 #include "util/MyFunc.h"
+#include "util/Platform.h"
 #include "util/TextFile.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <type_traits>
 
@@ -92,6 +94,15 @@ private:
     TJGdata& g;
     TTempTokens tok;
 
+    // The new record, or std::bad_alloc: a record the store cannot take means the file was not
+    // read whole, so the reading stops there.
+    template <class T>
+    T* Append(int kind, int& count, std::vector<T>& array) {
+        T* e = g.AppendEnt(kind, count, array);
+        if (e == nullptr) throw std::bad_alloc();
+        return e;
+    }
+
     const std::u16string& Tok(int i) const { return tok.slot[static_cast<size_t>(i)]; }
     double F(int i) const { return TextToFloat(Tok(i)); }
     int I(int i) const { return TextToInt(Tok(i)); }
@@ -163,7 +174,7 @@ bool TJGdata::TTempParser::Record(const std::u16string& t0, int n) {
         return true;
     case u'B':
         if (t0 != u"BL"sv || n < 4) return false;
-        if (TJwwEntBlk* e = g.AppendEnt(EntKindBlock, g.EntBlkN, g.EntBlk)) {
+        if (TJwwEntBlk* e = Append(EntKindBlock, g.EntBlkN, g.EntBlk)) {
             e->px = F(1);
             e->py = F(2);
             e->nam = Tok(3);
@@ -344,7 +355,7 @@ bool TJGdata::TTempParser::TextOrCircle(const std::u16string& t0, int n) {
     if (t0.size() != 2) return false;
     if (t0[1] == u'i') {
         if (n == 4) {
-            if (TJwwEntCircle* e = g.AppendEnt(EntKindCircle, g.EntCircN, g.EntCirc)) {
+            if (TJwwEntCircle* e = Append(EntKindCircle, g.EntCircN, g.EntCirc)) {
                 e->cx = F(1);
                 e->cy = F(2);
                 e->cr = F(3);
@@ -353,7 +364,7 @@ bool TJGdata::TTempParser::TextOrCircle(const std::u16string& t0, int n) {
             return true;
         }
         if (n >= 8) {
-            if (TJwwEntArc* e = g.AppendEnt(EntKindArc, g.EntArcN, g.EntArc)) {
+            if (TJwwEntArc* e = Append(EntKindArc, g.EntArcN, g.EntArc)) {
                 e->cx = F(1);
                 e->cy = F(2);
                 e->cr = F(3);
@@ -389,7 +400,7 @@ bool TJGdata::TTempParser::PointRecord(const std::u16string& t0, int n) {
     }
     if (t0 != u"pt"sv) return false;
     if (n == 3) {
-        if (TJwwEntPnt* e = g.AppendEnt(EntKindPoint, g.EntPntN, g.EntPnt)) {
+        if (TJwwEntPnt* e = Append(EntKindPoint, g.EntPntN, g.EntPnt)) {
             e->att.Col = g.w_PtCol;
             e->px = F(1);
             e->py = F(2);
@@ -398,7 +409,7 @@ bool TJGdata::TTempParser::PointRecord(const std::u16string& t0, int n) {
         return true;
     }
     if (n >= 6) {
-        if (TJwwEntMark* e = g.AppendEnt(EntKindMark, g.EntMarkN, g.EntMark)) {
+        if (TJwwEntMark* e = Append(EntKindMark, g.EntMarkN, g.EntMark)) {
             e->att.Col = g.w_PtCol;
             e->px = F(1);
             e->py = F(2);
@@ -464,14 +475,14 @@ void TJGdata::TTempParser::Text(int no) {
         Dimension();
         return;
     }
-    if (TJwwEntText* e = g.AppendEnt(EntKindText, g.EntTextN, g.EntText)) {
+    if (TJwwEntText* e = Append(EntKindText, g.EntTextN, g.EntText)) {
         FillText(*e, no);
         EndEntity();
     }
 }
 
 void TJGdata::TTempParser::Dimension() {
-    TJwwEntDim* e = g.AppendEnt(EntKindDim, g.EntDimN, g.EntDim);
+    TJwwEntDim* e = Append(EntKindDim, g.EntDimN, g.EntDim);
     if (!e) return;
     const TJwwEntLine& held = g.EntSunLine;
     CopyEntAttr(e->lin.att, held.att);
@@ -486,7 +497,7 @@ void TJGdata::TTempParser::Dimension() {
 }
 
 void TJGdata::TTempParser::Solid2(TPoint a, TPoint b) {
-    if (TJwwEntSld2* e = g.AppendEnt(EntKindSolid2, g.EntSld2N, g.EntSld2)) {
+    if (TJwwEntSld2* e = Append(EntKindSolid2, g.EntSld2N, g.EntSld2)) {
         e->Color = g.w_SlCol;
         e->x1 = a.x;
         e->y1 = a.y;
@@ -497,7 +508,7 @@ void TJGdata::TTempParser::Solid2(TPoint a, TPoint b) {
 }
 
 void TJGdata::TTempParser::Solid3(TPoint a, TPoint b, TPoint c) {
-    if (TJwwEntSld3* e = g.AppendEnt(EntKindSolid3, g.EntSld3N, g.EntSld3)) {
+    if (TJwwEntSld3* e = Append(EntKindSolid3, g.EntSld3N, g.EntSld3)) {
         e->Color = g.w_SlCol;
         e->x1 = a.x;
         e->y1 = a.y;
@@ -510,7 +521,7 @@ void TJGdata::TTempParser::Solid3(TPoint a, TPoint b, TPoint c) {
 }
 
 void TJGdata::TTempParser::Solid4(TPoint a, TPoint b, TPoint c, TPoint d) {
-    if (TJwwEntSld4* e = g.AppendEnt(EntKindSolid4, g.EntSld4N, g.EntSld4)) {
+    if (TJwwEntSld4* e = Append(EntKindSolid4, g.EntSld4N, g.EntSld4)) {
         e->Color = g.w_SlCol;
         e->x1 = a.x;
         e->y1 = a.y;
@@ -526,7 +537,7 @@ void TJGdata::TTempParser::Solid4(TPoint a, TPoint b, TPoint c, TPoint d) {
 
 template <class T>
 void TJGdata::TTempParser::RoundSolid(int kind, int& count, std::vector<T>& array) {
-    T* e = g.AppendEnt(kind, count, array);
+    T* e = Append(kind, count, array);
     if (!e) return;
     e->Color = g.w_SlCol;
     e->cx = F(1);
@@ -606,7 +617,7 @@ bool TJGdata::TTempParser::SolidRecord(const std::u16string& t0, int n) {
 void TJGdata::TTempParser::PlainLine() {
     const double x1 = F(0), y1 = F(1), x2 = F(2), y2 = F(3);
     if (!g.w_DimFl) {
-        TJwwEntLine* e = g.AppendEnt(EntKindLine, g.EntLineN, g.EntLine);
+        TJwwEntLine* e = Append(EntKindLine, g.EntLineN, g.EntLine);
         if (!e) return;
         e->CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
         e->x1 = x1;
@@ -708,31 +719,39 @@ void ReserveForRecords(TJGdata& g, const TTextStart& start) {
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
+    TempRead = TTempRead::Missing;
     try {
         if (!ExistsFile(fn)) return false;
         const auto parser = std::make_unique<TTempParser>(*this);
-        const bool read = ReadTextLines(
+        const TReadResult read = ReadTextLines(
             fn,
             [this](const TTextStart& start) {
                 MojiCode = start.encoding == TTextEncoding::Utf8;
                 ReserveForRecords(*this, start);
             },
             [&parser](std::u16string_view line) { parser->Parse(line); });
-        // A failure part way (a read error, or memory running out): what was parsed so far
-        // stays, but the file was not read.
-        if (!read) MojiCode = false;
-        return read;
+        switch (read) {
+        case TReadResult::Read: TempRead = TTempRead::Whole; return true;
+        case TReadResult::NotFound: break; // gone since it was seen: as if it had never been
+        case TReadResult::OutOfMemory: OutOfMemory = true; [[fallthrough]];
+        case TReadResult::Failed: TempRead = TTempRead::Failed; break;
+        }
     } catch (...) {
-        MojiCode = false;
-        return false;
+        OutOfMemory = true;
+        TempRead = TTempRead::Failed;
     }
+    // What was parsed before a failure stays, but the answer is written in ANSI as for a file
+    // that was never read.
+    MojiCode = false;
+    return false;
 }
 
 void TJGdata::ParseTempLine(const std::u16string& line) {
     try {
         TTempParser(*this).Parse(line);
     } catch (...) {
-        // A line that cannot be held in memory is left out, like any line that fits no record.
+        // The line is left out, which the store must not keep quiet about.
+        OutOfMemory = true;
     }
 }
 

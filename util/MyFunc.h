@@ -55,14 +55,6 @@ bool IsHankaku(const std::u16string& s);
 // 1 for a high surrogate first unit, 2 for a low one, 0 otherwise (also for the empty text).
 int SurrogateKind(const std::u16string& s);
 
-// A regular file (a link counts when its target is one); false for the empty name.
-bool ExistsFile(const std::u16string& name);
-// Deletes the file; false for the empty name or when it could not be deleted. Never throws.
-bool RemoveFile(const std::u16string& name);
-
-// The Escape key held down right now, read from the keyboard state, not from a message queue.
-bool EscapePressed();
-
 // r + g * 256 + b * 65536, unmasked.
 int MakeRGB(int r, int g, int b);
 
