@@ -2,6 +2,8 @@
 #include "util/Platform.h"
 #include "util/TextFile.h"
 
+#include "NumberTextReference.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -12,6 +14,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace k802;
 
@@ -118,8 +121,18 @@ TEST(TextToInt, DecimalAndHexadecimalForms) {
         {u"1 2", 0},
         {u"\uFF11\uFF12", 0}, // full-width digits
         {u"12\u0000"sv, 0},
+        {u"-0x80000000", -2147483647 - 1},
+        {u"$00000000FFFFFFFF", -1},
+        {u"0x0", 0},
+        {u"0xx1", 0},
+        {u"$$1", 0},
+        {u"0000000000000000000000000000000000002147483647", 2147483647},
+        // A view ends where it ends, whatever follows it in memory.
+        {u"123x"sv.substr(0, 3), 123},
+        {u"0x1F"sv.substr(0, 2), 0},
+        {u"-21474836489"sv.substr(0, 11), -2147483647 - 1},
     };
-    for (const Row& r : rows) EXPECT_EQ(TextToInt(std::u16string(r.text)), r.value) << Utf8(r.text);
+    for (const Row& r : rows) EXPECT_EQ(TextToInt(r.text), r.value) << Utf8(r.text);
 }
 
 TEST(IntToText, PlainDecimal) {
@@ -188,11 +201,33 @@ TEST(TextToFloat, ReadsOnlyWhatTheHostWrites) {
         {u"nan", 0},
         {u"\uFF11", 0},
         {u"1\u0000"sv, 0},
+        {u"-0", -0.0},
+        {u"-0.0e-30", -0.0},
+        {u"1.e5", 100000},
+        {u"-.5", -0.5},
+        {u".e5", 0},
+        {u"1e5.", 0},
+        // Around the integers and powers of ten that a double holds exactly.
+        {u"9007199254740992", 9007199254740992.0},
+        {u"9007199254740993", 9007199254740992.0},
+        {u"1234567890123456789", 1234567890123456789.0},
+        {u"18446744073709551617", 18446744073709551617.0}, // 2^64 + 1 wraps to 1 in 64 bits
+        {u"1e22", 1e22},
+        {u"1e23", 1e23},
+        {u"4.5e-22", 4.5e-22},
+        {u"0.0000000000000000000001", 1e-22},
+        {u"0.0000000000000000000000001", 1e-25},
+        {u"1e0000000000000000000003", 1000},
+        {u"1e99999999999999999999", 0},
+        {u"-1e99999999999999999999", 0},
+        {u"1e-99999999999999999999", 0},
+        {u"0e99999999999999999999", 0},
+        {u"2.5e17"sv.substr(0, 4), 0}, // "2.5e": the view ends before the exponent's digits
+        {u"1234"sv.substr(0, 2), 12},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(Bits(TextToFloat(std::u16string(r.text))), Bits(r.value))
-            << Utf8(r.text) << " gave " << TextToFloat(std::u16string(r.text));
-    EXPECT_EQ(Bits(TextToFloat(u"-0")), Bits(-0.0));
+        EXPECT_EQ(Bits(TextToFloat(r.text)), Bits(r.value))
+            << Utf8(r.text) << " gave " << TextToFloat(r.text);
 }
 
 TEST(TextToFloat, LongTextsAreCorrectlyRounded) {
@@ -314,16 +349,18 @@ TExpected ExpectedFloatText(double x) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kPropertyRuns = 60000;
+constexpr bool kSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int kPropertyRuns = 60000;
+constexpr bool kSanitized = true;
 #else
-constexpr int kPropertyRuns = 300000;
+constexpr bool kSanitized = false;
 #endif
 #else
-constexpr int kPropertyRuns = 300000;
+constexpr bool kSanitized = false;
 #endif
+
+constexpr int kPropertyRuns = kSanitized ? 60000 : 300000;
 
 } // namespace
 
@@ -351,6 +388,66 @@ TEST(FloatToText, AgreesWithHandRoundingAndReadsBack) {
             ADD_FAILURE() << "bits " << std::hex << Bits(x) << std::dec << ": wrote " << Utf8(text)
                           << ", expected " << expected.text << "; read back " << back
                           << ", expected " << expected.value;
+        }
+    }
+}
+
+// Texts near the grammar and beyond it, built from the pieces numbers are made of, against the
+// readers as they were before their fast paths. Each text sits in a buffer of its own length, so
+// that the sanitizer sees a read past its end.
+TEST(TextToNumber, SameValuesAsBeforeOnRandomTexts) {
+    std::mt19937_64 random(1217);
+    const auto count = [&random](std::size_t most) {
+        const std::uint64_t r = random();
+        return r % 16 == 0 ? r / 16 % 400 : r / 16 % (most + 1); // now and then a long run
+    };
+    static constexpr std::u16string_view kDecimal = u"0123456789";
+    static constexpr std::u16string_view kHex = u"0123456789abcdefABCDEF";
+    static constexpr std::u16string_view kJunk = u" .,eE+-x$\t\uFF11\u0000a0"sv;
+    static constexpr std::u16string_view kSigns[] = {u"", u"", u"-", u"+", u"+-"};
+    static constexpr std::u16string_view kHexFronts[] = {u"$", u"x", u"X", u"0x", u"0X"};
+    int failures = 0;
+    for (int i = 0; i < kPropertyRuns && failures < 10; ++i) {
+        std::u16string t;
+        const auto put = [&](std::size_t n, std::u16string_view set) {
+            for (std::size_t k = 0; k < n; ++k) t += set[random() % set.size()];
+        };
+        if (random() % 4 == 0) t.append(random() % 3, u' ');
+        t += kSigns[random() % std::size(kSigns)];
+        switch (random() % 4) {
+        case 0:
+            t += kHexFronts[random() % std::size(kHexFronts)];
+            put(count(10), kHex);
+            break;
+        case 1:
+            t.append(count(30), u'0');
+            put(count(12), kDecimal);
+            break;
+        default:
+            put(count(20), kDecimal);
+            if (random() % 2) {
+                t += u'.';
+                put(count(20), kDecimal);
+            }
+            if (random() % 2) {
+                t += random() % 2 ? u'e' : u'E';
+                t += kSigns[random() % std::size(kSigns)];
+                if (random() % 8 == 0) t.append(count(30), u'0');
+                put(count(random() % 8 ? 3 : 25), kDecimal);
+            }
+            break;
+        }
+        if (random() % 8 == 0 && !t.empty())
+            t[random() % t.size()] = kJunk[random() % kJunk.size()];
+
+        const std::vector<char16_t> own(t.begin(), t.end());
+        const std::u16string_view view(own.data(), own.size());
+        const double value = TextToFloat(view), valueBefore = reference::TextToFloat(view);
+        const int integer = TextToInt(view), integerBefore = reference::TextToInt(view);
+        if (Bits(value) != Bits(valueBefore) || integer != integerBefore) {
+            ++failures;
+            ADD_FAILURE() << "\"" << Utf8(t) << "\": " << value << " and " << integer << ", before "
+                          << valueBefore << " and " << integerBefore;
         }
     }
 }

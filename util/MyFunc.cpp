@@ -22,6 +22,12 @@ int HexValue(char16_t c) {
     return -1;
 }
 
+// Powers of ten that doubles hold exactly, so that one product or quotient with them is
+// correctly rounded.
+constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // Whether a number that from_chars found beyond the range is at most 1.79769313486232E308, the
 // text FloatToText writes for the largest doubles: 15 digits round them up past the range, and
 // they must still read back as the largest double rather than as an unreadable 0.
@@ -71,7 +77,7 @@ std::u16string BoolToText(bool value) {
     return value ? u"1" : u"0";
 }
 
-int TextToInt(const std::u16string& text) {
+int TextToInt(std::u16string_view text) {
     const char16_t* p = text.data();
     const char16_t* const end = p + text.size();
     while (p != end && *p == u' ') ++p;
@@ -120,18 +126,11 @@ std::u16string IntToText(int value) {
     return std::u16string(buf, result.ptr);
 }
 
-double TextToFloat(const std::u16string& text) {
-    const char16_t* p = text.data();
-    const char16_t* const end = p + text.size();
-    while (p != end && *p == u' ') ++p;
-    bool negative = false;
-    if (p != end && (*p == u'+' || *p == u'-')) {
-        negative = *p == u'-';
-        ++p;
-    }
+namespace {
 
-    // The number is checked against the host's grammar while it is copied to ASCII: from_chars
-    // alone would accept "inf", "nan" and a prefix of "12abc".
+// A number that TextToFloat found well formed, from its first digit or point to its end, the
+// sign taken off: any length of digits, any exponent. False beyond the range of a double.
+bool ReadLongFloat(const char16_t* p, const char16_t* end, double& value) {
     char small[64];
     std::string large;
     char* buf = small;
@@ -140,33 +139,60 @@ double TextToFloat(const std::u16string& text) {
         buf = large.data();
     }
     char* out = buf;
-    bool anyDigit = false;
-    for (; p != end && IsDigit(*p); ++p) {
-        *out++ = static_cast<char>(*p);
-        anyDigit = true;
-    }
-    if (p != end && *p == u'.') {
-        *out++ = '.';
-        for (++p; p != end && IsDigit(*p); ++p) {
-            *out++ = static_cast<char>(*p);
-            anyDigit = true;
-        }
-    }
-    if (!anyDigit) return 0;
-    if (p != end && (*p == u'e' || *p == u'E')) {
-        *out++ = 'e';
-        ++p;
-        if (p != end && (*p == u'+' || *p == u'-')) *out++ = static_cast<char>(*p++);
-        if (p == end || !IsDigit(*p)) return 0;
-        for (; p != end && IsDigit(*p); ++p) *out++ = static_cast<char>(*p);
-    }
-    if (p != end) return 0;
-
-    double value = 0;
+    for (; p != end; ++p) *out++ = *p == u'E' ? 'e' : static_cast<char>(*p);
     const auto result = std::from_chars(buf, out, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range && IsLargestWritten(buf, out)) {
         value = std::numeric_limits<double>::max();
-    } else if (result.ec != std::errc() || result.ptr != out) {
+        return true;
+    }
+    return result.ec == std::errc() && result.ptr == out;
+}
+
+} // namespace
+
+double TextToFloat(std::u16string_view text) {
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    while (p != end && *p == u' ') ++p;
+    bool negative = false;
+    if (p != end && (*p == u'+' || *p == u'-')) {
+        negative = *p == u'-';
+        ++p;
+    }
+    // The grammar is checked here, not left to from_chars, which would accept "inf", "nan" and a
+    // prefix of "12abc". On the way the digits are gathered into an integer.
+    const char16_t* const first = p;
+    std::uint64_t mantissa = 0; // wraps beyond 19 digits, where it is not used
+    for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + (*p - u'0');
+    std::ptrdiff_t digits = p - first;
+    std::ptrdiff_t scale = 0; // the number is mantissa * 10^scale
+    if (p != end && *p == u'.') {
+        const char16_t* const point = ++p;
+        for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + (*p - u'0');
+        scale = point - p;
+        digits -= scale;
+    }
+    if (digits == 0) return 0;
+    if (p != end && (*p == u'e' || *p == u'E')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p != end && (*p == u'+' || *p == u'-')) negativeExponent = *p++ == u'-';
+        if (p == end || !IsDigit(*p)) return 0;
+        int shown = 0; // held below 10^6: a larger exponent is far out of the fast range
+        for (; p != end && IsDigit(*p); ++p)
+            if (shown < 100000) shown = shown * 10 + (*p - u'0');
+        scale += negativeExponent ? -shown : shown;
+    }
+    if (p != end) return 0;
+
+    double value;
+    if (digits <= 19 && mantissa <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+        // The numbers the host writes: an integer below 2^53 times or over a power of ten that a
+        // double holds exactly. The one correctly rounded operation gives the double nearest the
+        // number, as from_chars would, at a fraction of its cost.
+        const double m = static_cast<double>(mantissa);
+        value = scale >= 0 ? m * kExact10[scale] : m / kExact10[-scale];
+    } else if (!ReadLongFloat(first, end, value)) {
         // Beyond the range of a double (either way) is as unreadable as any other bad number.
         return 0;
     }
