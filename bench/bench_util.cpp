@@ -151,6 +151,42 @@ void BM_FloatToText_vs_ToChars(benchmark::State& state) {
 
 BENCHMARK(BM_FloatToText_vs_ToChars)->Arg(0)->Arg(1)->Arg(2);
 
+// FloatToText against its form before the single-multiplication digits. range(0): the value set
+// as above; range(1): 0 the form returning a text, 1 the form writing into a buffer (the writer's).
+void BM_FloatToText_vs_Present(benchmark::State& state) {
+    const std::vector<double>& values = Values(static_cast<int>(state.range(0)));
+    char16_t buf[kFloatTextMax];
+    if (state.range(1) == 0) {
+        Compare(
+            state, values.size(),
+            [&] {
+                for (double x : values) benchmark::DoNotOptimize(FloatToText(x));
+            },
+            [&] {
+                for (double x : values) benchmark::DoNotOptimize(reference::FloatToText(x));
+            },
+            "ns_new", "ns_present");
+    } else {
+        Compare(
+            state, values.size(),
+            [&] {
+                for (double x : values) {
+                    benchmark::DoNotOptimize(FloatToText(x, buf));
+                    benchmark::ClobberMemory();
+                }
+            },
+            [&] {
+                for (double x : values) {
+                    benchmark::DoNotOptimize(reference::FloatToText(x, buf));
+                    benchmark::ClobberMemory();
+                }
+            },
+            "ns_new", "ns_present");
+    }
+}
+
+BENCHMARK(BM_FloatToText_vs_Present)->ArgsProduct({{0, 1, 2}, {0, 1}});
+
 // The texts FloatToText writes, once as UTF-16 for TextToFloat and once as bytes for from_chars.
 struct TTexts {
     std::vector<std::u16string> wide;

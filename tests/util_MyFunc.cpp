@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -273,6 +274,9 @@ TEST(FloatToText, FifteenDigitsGeneralFormat) {
         // which 18 digits make ...4450, so the 15th digit goes up.
         {2.421072493769445, u"2.42107249376945"},
         {7.123857119660995, u"7.123857119661"}, // the same with a carry through zeros
+        {999999999999999.4, u"999999999999999"},
+        {999999999999999.5, u"1E15"}, // a half at the 15th digit, with a carry into a new decade
+        {1e23, u"1E23"},              // this double lies just below the power of ten
         {kMax, u"1.79769313486232E308"},
         {std::numeric_limits<double>::min(), u"2.2250738585072E-308"},
         {std::numeric_limits<double>::denorm_min(), u"4.94065645841247E-324"},
@@ -388,6 +392,179 @@ TEST(FloatToText, AgreesWithHandRoundingAndReadsBack) {
             ADD_FAILURE() << "bits " << std::hex << Bits(x) << std::dec << ": wrote " << Utf8(text)
                           << ", expected " << expected.text << "; read back " << back
                           << ", expected " << expected.value;
+        }
+    }
+}
+
+namespace {
+
+double Parse(std::string_view text) {
+    double x = 0;
+    std::from_chars(text.data(), text.data() + text.size(), x);
+    return x;
+}
+
+// count random decimal digits (up to 19), the first not 0.
+std::string RandomDigits(std::mt19937_64& random, int count) {
+    std::uint64_t r = random();
+    std::string digits(static_cast<std::size_t>(count), '0');
+    for (char& c : digits) {
+        c = static_cast<char>('0' + r % 10);
+        r /= 10;
+    }
+    digits[0] = static_cast<char>('1' + r % 9);
+    return digits;
+}
+
+// The double steps places from x >= 0, kept between 0 and the largest double.
+double Step(double x, std::int64_t steps) {
+    const std::int64_t bits = static_cast<std::int64_t>(Bits(x)) + steps;
+    const std::uint64_t kept = static_cast<std::uint64_t>(
+        std::clamp<std::int64_t>(bits, 0, static_cast<std::int64_t>(Bits(kMax))));
+    double y;
+    std::memcpy(&y, &kept, sizeof y);
+    return y;
+}
+
+// A value of the kind i % 10, with a random sign: the numbers a drawing holds, and every place
+// where the rounding to 15 digits is close or the magnitude unusual.
+double FloatCase(std::mt19937_64& random, std::uint64_t i) {
+    const std::uint64_t r = random();
+    const auto uniform = [&random](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
+    double x = 0;
+    switch (i % 10) {
+    case 0: {
+        // As the exchange-file generator writes them and the reader reads them back: whole and
+        // half millimetres or 15 digits of coordinates, lengths, radii, angles, directions.
+        switch (r % 8) {
+        case 0: x = uniform(-20000, 20000); break;
+        case 1: x = uniform(-15000, 15000); break;
+        case 2: x = uniform(10, 3000); break;
+        case 3: x = uniform(5, 1500); break;
+        case 4: x = uniform(0, 6.283185307179586); break;
+        case 5: x = uniform(0, 360); break;
+        case 6: x = std::cos(uniform(0, 6.283185307179586)); break;
+        default: x = std::sin(uniform(0, 6.283185307179586)); break;
+        }
+        if (r / 8 % 10 < 4)
+            x = std::round(x);
+        else if (r / 8 % 10 < 6)
+            x = std::round(x * 2) / 2;
+        char buf[40];
+        x = Parse(
+            {buf, std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15).ptr});
+        break;
+    }
+    case 1: {
+        // Computed by the tool and never read from text: full 17 digits, and dimension lengths
+        // brought to a multiple of 1e-10.
+        const double x1 = uniform(-20000, 20000), len = uniform(5, 400), a = uniform(0, 6.3);
+        x = r % 3 == 0   ? x1 + len * std::cos(a)
+            : r % 3 == 1 ? std::trunc(PointDistance(0, 0, x1, len) / 1e-10 + 0.5) * 1e-10
+                         : x1 / 3;
+        break;
+    }
+    case 2: {
+        // Any bit pattern: every exponent.
+        std::uint64_t bits = r;
+        do {
+            std::memcpy(&x, &bits, sizeof x);
+            bits = random();
+        } while (!std::isfinite(x));
+        break;
+    }
+    case 3: {
+        // A half at the 15th digit and the doubles around it.
+        const std::string text = RandomDigits(random, 15) + "5e" +
+                                 std::to_string(static_cast<int>(random() % 640) - 340);
+        x = Step(Parse(text), static_cast<std::int64_t>(r % 5) - 2);
+        break;
+    }
+    case 4:
+        // 16 and 17 significant digits.
+        x = Parse(RandomDigits(random, 16 + static_cast<int>(r % 2)) + "e" +
+                  std::to_string(static_cast<int>(random() % 640) - 340));
+        break;
+    case 5: {
+        // Up to 40 doubles from a power of ten, both ways, and where 15 nines carry into one.
+        const std::string power = std::to_string(static_cast<int>(r % 632) - 323);
+        x = Parse((r / 632 % 2 ? "1e" : "9999999999999995e") + power);
+        x = Step(x, static_cast<std::int64_t>(random() % 81) - 40);
+        break;
+    }
+    case 6: {
+        // Subnormals.
+        const std::uint64_t bits = r % ((std::uint64_t{1} << 52) - 1) + 1;
+        std::memcpy(&x, &bits, sizeof x);
+        break;
+    }
+    case 7: {
+        // The largest double, the smallest normal one and their neighbours.
+        const double ends[] = {kMax, std::numeric_limits<double>::min(),
+                               std::numeric_limits<double>::denorm_min()};
+        x = Step(ends[r % 3], static_cast<std::int64_t>(random() % 64) - (r % 3 == 0 ? 63 : 32));
+        break;
+    }
+    case 8: {
+        // Digits 16 to 18 near 500, where the first rounding to 18 digits decides, and near the
+        // edges of the span that the short route trusts.
+        static constexpr const char* kTails[] = {"4995",  "49949999", "4994",   "49950001", "5",
+                                                 "49999", "50001",    "437",    "563",      "492",
+                                                 "508",   "0000001",  "9999999"};
+        const char* const heads[] = {"999999999999999", "100000000000000"};
+        const std::string head = r % 4 < 2 ? heads[r % 2] : RandomDigits(random, 15);
+        const std::string text = head + kTails[r / 4 % std::size(kTails)] + "e" +
+                                 std::to_string(static_cast<int>(random() % 80) - 40);
+        x = Step(Parse(text), static_cast<std::int64_t>(random() % 3) - 1);
+        break;
+    }
+    default:
+        // Short decimals and whole numbers.
+        x = static_cast<double>(r % 10000001) / std::pow(10.0, static_cast<double>(r / 16 % 10));
+        break;
+    }
+    return r >> 63 ? -x : x;
+}
+
+} // namespace
+
+// The short route against the code that came before it, kept as it was: the same texts, byte
+// for byte. Ten million values take about four seconds in the optimised build; the sanitizer
+// build, some ten times slower per value, checks a sample, as the full count would add a minute
+// and nothing that build finds.
+TEST(FloatToText, SameTextsAsBeforeOnTenMillionValues) {
+    const std::uint64_t count = kSanitized ? 300000 : 10000000;
+    std::mt19937_64 random(1215);
+    int failures = 0;
+    for (std::uint64_t i = 0; i < count && failures < 10; ++i) {
+        const double x = FloatCase(random, i);
+        char16_t ours[kFloatTextMax], before[kFloatTextMax];
+        const std::u16string_view text(ours, static_cast<std::size_t>(FloatToText(x, ours) - ours));
+        const std::u16string_view expected(
+            before, static_cast<std::size_t>(reference::FloatToText(x, before) - before));
+        if (text != expected) {
+            ++failures;
+            ADD_FAILURE() << "case " << i << ", bits " << std::hex << Bits(x) << std::dec
+                          << ": wrote " << Utf8(text) << ", before " << Utf8(expected);
+        }
+    }
+}
+
+// A file written, read and written again does not change: what TextToFloat makes of a text reads
+// as a value that FloatToText writes as the same text.
+TEST(FloatToText, TextReadBackWritesTheSameText) {
+    std::mt19937_64 random(1216);
+    int failures = 0;
+    for (std::uint64_t i = 0; i < kPropertyRuns && failures < 10; ++i) {
+        const double x = FloatCase(random, i);
+        const std::u16string text = FloatToText(x);
+        const std::u16string again = FloatToText(TextToFloat(text));
+        if (again != text) {
+            ++failures;
+            ADD_FAILURE() << "bits " << std::hex << Bits(x) << std::dec << ": wrote " << Utf8(text)
+                          << ", then " << Utf8(again);
         }
     }
 }

@@ -28,8 +28,9 @@ double TextToFloat(std::u16string_view text);
 // magnitudes from 0.0001 below 1E15, else scientific ("1E-5", "1.5E300"); "0" for both zeros,
 // "INF", "-INF", "NAN".
 std::u16string FloatToText(double value);
-// The same text written to out, which has room for kFloatTextMax units; returns its end. For
-// callers composing many numbers into a line of their own, without a text allocated per number.
+// The same text written to out, which has room for kFloatTextMax units; returns its end. Units
+// past the end, within those kFloatTextMax, may have been overwritten. For callers composing
+// many numbers into a line of their own, without a text allocated per number.
 constexpr int kFloatTextMax = 32;
 char16_t* FloatToText(double value, char16_t* out);
 
