@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace k802 {
 
@@ -15,20 +16,21 @@ std::u16string BoolToText(bool value);
 // Decimal (-2147483648..2147483647) or hexadecimal after "$", "x", "X", "0x" or "0X" (at most
 // eight significant digits, taken as a signed 32-bit value), after optional leading blanks and
 // one sign. Anything else, a trailing blank included, gives 0.
-int TextToInt(const std::u16string& text);
+int TextToInt(std::u16string_view text);
 std::u16string IntToText(int value);
 
 // Reads a real as the host writes it: blanks, an optional sign, digits with at most one full
 // stop, an optional exponent, then nothing. Any other text gives 0 rather than an error, because
 // every caller treats an unreadable number as zero; so does a number beyond the range of a
 // double. The user's locale is never consulted.
-double TextToFloat(const std::u16string& text);
+double TextToFloat(std::u16string_view text);
 // 15 significant digits (halves away from zero after a first rounding to 18), fixed notation for
 // magnitudes from 0.0001 below 1E15, else scientific ("1E-5", "1.5E300"); "0" for both zeros,
 // "INF", "-INF", "NAN".
 std::u16string FloatToText(double value);
-// The same text written to out, which has room for kFloatTextMax units; returns its end. For
-// callers composing many numbers into a line of their own, without a text allocated per number.
+// The same text written to out, which has room for kFloatTextMax units; returns its end. Units
+// past the end, within those kFloatTextMax, may have been overwritten. For callers composing
+// many numbers into a line of their own, without a text allocated per number.
 constexpr int kFloatTextMax = 32;
 char16_t* FloatToText(double value, char16_t* out);
 
