@@ -2,6 +2,7 @@
 // It drives TForm1 through a view that has no window, so that what it writes is by construction
 // what the window writes after OK with the same choices.
 
+#include "BatchText.h"
 #include "app/Form1.h"
 #include "util/MyFunc.h"
 #include "util/Platform.h"
@@ -18,26 +19,6 @@
 
 namespace k802 {
 namespace {
-
-constexpr char16_t kUsage[] = u"usage: k802-batch [--points | --no-points] [--markers | "
-                              u"--no-markers] [--line-type N] [--radius R] [FOLDER]";
-
-constexpr char16_t kHelp[] =
-    u"Turns the points and point markers in FOLDER/JWC_TEMP.TXT (default: this program's\n"
-    u"folder) into circles and rewrites the file as a command file for Jw_cad, exactly as\n"
-    u"the k802 window does on OK. The choices start from k802.dat beside this program (the\n"
-    u"window's last confirmed choices), else from the window's defaults; the options below\n"
-    u"override them. The settings file is never written.\n"
-    u"\n"
-    u"  --points, --no-points     convert the points, or leave them as they are\n"
-    u"  --markers, --no-markers   convert the point markers, or leave them as they are\n"
-    u"  --line-type N             entry 0..50 of the window's line-type list\n"
-    u"                            (0: the drawing's current line type)\n"
-    u"  --radius R                radius of the circles in drawing millimetres, above 0\n"
-    u"  --help                    this text\n"
-    u"\n"
-    u"Exit status: 0 converted, 1 neither kind chosen, 2 bad command line or no\n"
-    u"JWC_TEMP.TXT in the folder, 3 the command file could not be written.\n";
 
 #ifdef _WIN32
 constexpr char16_t kSeparator = u'\\';
@@ -83,6 +64,7 @@ struct TBatchOptions {
     std::optional<std::u16string> lineType, radius; // as given; checked after parsing
     std::optional<std::u16string> folder;
     bool help = false;
+    bool version = false;
 };
 
 // Why the command line was refused; the usage line follows the message when asked.
@@ -129,6 +111,8 @@ std::optional<TUsageError> ParseArguments(const std::vector<std::u16string>& arg
             options.markers = arg == u"--markers";
         } else if (arg == u"--help" || arg == u"-h") {
             options.help = true;
+        } else if (arg == u"--version") {
+            options.version = true;
         } else {
             return TUsageError{u"unknown option " + arg, true};
         }
@@ -162,6 +146,10 @@ int RunBatch(const std::vector<std::u16string>& args) {
     if (options.help) {
         Print(stdout, kUsage);
         Print(stdout, u"\n" + std::u16string(kHelp));
+        return 0;
+    }
+    if (options.version) {
+        Print(stdout, u"k802-batch " + std::u16string(kVersion));
         return 0;
     }
     std::optional<int> lineType;
