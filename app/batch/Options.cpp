@@ -62,6 +62,8 @@ TBatchParse ParseBatchArguments(const std::vector<std::u16string>& args) {
                 options.markers = arg == u"--markers";
             } else if (arg == u"--help" || arg == u"-h") {
                 options.help = true;
+            } else if (arg == u"--version") {
+                options.version = true;
             } else {
                 return refuse(u"unknown option " + arg, true);
             }

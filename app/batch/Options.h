@@ -13,6 +13,7 @@ struct TBatchOptions {
     std::optional<std::u16string> radius; // the text for the window's radius entry
     std::optional<std::u16string> folder;
     bool help = false;
+    bool version = false;
 };
 
 // What reading the command line gave: the options, why they were refused (empty when they were

@@ -2,6 +2,7 @@
 // It drives TForm1 through a view that has no window, so that what it writes is by construction
 // what the window writes after OK with the same choices.
 
+#include "BatchText.h"
 #include "app/Form1.h"
 #include "app/batch/Options.h"
 #include "util/MyFunc.h"
@@ -23,36 +24,6 @@
 
 namespace k802 {
 namespace {
-
-constexpr char16_t kUsage[] = u"usage: k802-batch [--points | --no-points] [--markers | "
-                              u"--no-markers] [--line-type N] [--radius R] [FOLDER]";
-
-constexpr char16_t kHelp[] =
-    u"Turns the points and point markers in FOLDER/JWC_TEMP.TXT (default: this program's\n"
-    u"folder) into circles and rewrites the file as a command file for Jw_cad, exactly as\n"
-    u"the k802 window does on OK. The choices start from k802.dat beside this program (the\n"
-    u"window's last confirmed choices), else from the window's defaults; the options below\n"
-    u"override them. The settings file is never written. This program's folder is the one\n"
-    u"of the path it was started by: started through a symbolic link, the link's folder.\n"
-    u"\n"
-    u"  --points, --no-points     convert the points, or leave them as they are\n"
-    u"  --markers, --no-markers   convert the point markers, or leave them as they are\n"
-    u"  --line-type N             entry 0..50 of the window's line-type list\n"
-    u"                            (0: the drawing's current line type)\n"
-    u"  --radius R                radius of the circles in drawing millimetres, above 0;\n"
-    u"                            outside 0.000001..100000000 it is brought into that range\n"
-    u"  --help                    this text\n"
-    u"Blanks around N and R and leading zeros are allowed.\n"
-    u"\n"
-    u"JWC_TEMP.TXT is replaced in one step by the complete command file, or left exactly as\n"
-    u"it was. Exit status:\n"
-    u"  0  converted: the complete command file is in place\n"
-    u"  1  neither points nor markers chosen; nothing written\n"
-    u"  2  bad command line, or no JWC_TEMP.TXT in the folder; nothing written\n"
-    u"  3  the command file could not be made or written (write error, full disk, memory);\n"
-    u"     JWC_TEMP.TXT is left as it was\n"
-    u"  4  JWC_TEMP.TXT exists but could not be read whole; nothing written\n"
-    u"  5  another k802 is converting in the same folder; nothing written\n";
 
 #ifdef _WIN32
 constexpr char16_t kSeparator = u'\\';
@@ -134,6 +105,10 @@ int RunBatch(const std::vector<std::u16string>& args, const std::u16string& prog
     if (options.help) {
         Print(stdout, kUsage);
         Print(stdout, u"\n" + std::u16string(kHelp));
+        return 0;
+    }
+    if (options.version) {
+        Print(stdout, u"k802-batch " + std::u16string(kVersion));
         return 0;
     }
     for (const std::u16string& note : parse.notes) Error(note);
