@@ -1,5 +1,6 @@
 // The exchange-file reader: the file's lines, their tokens and the record rules that fill the
 // store.
+#include "exchange/Geometry.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/TempText.h"
 #include "util/MyFunc.h"
@@ -72,15 +73,12 @@ void SplitTokens(std::u16string_view line, TTempTokens& tokens) {
 
 namespace {
 
-// The reader's own tolerance for coinciding corners of a solid, finer than the store's.
-constexpr double SolidTolerance = 1e-12;
-
 struct TPoint {
     double x, y;
 };
 
 bool Coincide(const TPoint& a, const TPoint& b) {
-    return std::abs(a.x - b.x) <= SolidTolerance && std::abs(a.y - b.y) <= SolidTolerance;
+    return SolidCornersCoincide(a.x, a.y, b.x, b.y);
 }
 
 } // namespace

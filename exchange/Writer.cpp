@@ -8,6 +8,8 @@
 // operation cut short that way leaves the memory matching the buffer.
 #include "exchange/JwwGaibu.h"
 
+#include "exchange/Geometry.h"
+
 #include "util/MyFunc.h"
 #include "util/Platform.h"
 #include "util/TextFile.h"
@@ -20,18 +22,6 @@
 
 namespace k802 {
 namespace {
-
-// Radii, flatness and direction vectors of at most eps count as zero; two points coincide when
-// both coordinate differences are below it.
-constexpr double eps = 1e-10;
-
-bool Coincide(double ax, double ay, double bx, double by) {
-    return std::fabs(ax - bx) < eps && std::fabs(ay - by) < eps;
-}
-
-bool ZeroVector(double x, double y) {
-    return std::fabs(x) <= eps && std::fabs(y) <= eps;
-}
 
 // One command line being composed. It stays in a buffer on the stack while it fits, so a line
 // costs a single allocation, the one of its place in the command buffer; only long texts spill.
@@ -464,7 +454,7 @@ void TJGdata::S_Ten(double x, double y) try {
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) try {
     if (cod < -7 || cod > 11) cod = -3;
-    if (std::fabs(bai) <= eps) bai = 1;
+    if (std::fabs(bai) <= kTolerance) bai = 1;
     TLine line(u"pt");
     line.Real(x);
     line.Real(y);
@@ -477,7 +467,7 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) try {
 }
 
 void TJGdata::S_Circle(double x, double y, double r) try {
-    if (!(r > eps)) return;
+    if (!(r > kTolerance)) return;
     TLine line(u"ci");
     line.Real(x);
     line.Real(y);
@@ -488,7 +478,7 @@ void TJGdata::S_Circle(double x, double y, double r) try {
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) try {
-    if (!(r > eps && std::fabs(h) > eps)) return;
+    if (!(r > kTolerance && std::fabs(h) > kTolerance)) return;
     TLine line(u"ci");
     line.Real(x);
     line.Real(y);
@@ -529,11 +519,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     text.Real(tx2);
     text.Real(ty2);
     if (RemoveBlanks(m).empty()) {
-        // A blank dimension text shows the measured length, brought to the nearest multiple of
-        // the tolerance (halves up) in extended precision so that 99.99999999999999 reads 100.
-        const long double l = PointDistance(lx1, ly1, lx2, ly2);
-        const long double q = std::floor(l / 1e-10L + 0.5L);
-        text.TextToken(FloatToText(static_cast<double>(q * 1e-10L)));
+        text.TextToken(MeasuredLengthText(lx1, ly1, lx2, ly2));
     } else {
         text.TextToken(m);
     }
@@ -601,7 +587,7 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) try {
-    if (!(r > eps && std::fabs(h) > eps)) return;
+    if (!(r > kTolerance && std::fabs(h) > kTolerance)) return;
     if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
     TLine line(u"sc");
     for (double v : {x, y, r, h, ka, sa, da}) line.Real(v);
@@ -613,7 +599,7 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) try {
-    if (!(r > eps && std::fabs(h) > eps)) return;
+    if (!(r > kTolerance && std::fabs(h) > kTolerance)) return;
     if (cod != 0 && cod != 100) return;
     TLine line(u"se");
     for (double v : {x, y, r, h, ka, sa, da}) line.Real(v);
@@ -625,7 +611,8 @@ void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) try {
-    if (!(r > eps && ri > eps && ri < r - eps && std::fabs(h) > eps)) return;
+    if (!(r > kTolerance && ri > kTolerance && ri < r - kTolerance && std::fabs(h) > kTolerance))
+        return;
     TLine line(u"so");
     for (double v : {x, y, r, h, ka, sa, da, ri}) line.Real(v);
     PutLine(*this, line);
@@ -635,7 +622,8 @@ void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) try {
-    if (!(r > eps && ri > eps && ri < r - eps && std::fabs(h) > eps)) return;
+    if (!(r > kTolerance && ri > kTolerance && ri < r - kTolerance && std::fabs(h) > kTolerance))
+        return;
     TLine line(u"sg");
     for (double v : {x, y, r, h, ka, sa, da, ri}) line.Real(v);
     PutLine(*this, line);
