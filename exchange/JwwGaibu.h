@@ -163,25 +163,33 @@ enum class TTempRead {
              // memory (which also sets OutOfMemory); the store holds at most a part of it
 };
 
-// Makes an array long enough for a store of n elements. Arrays grow to n + 999 when n leaves
-// remainder 1 on division by 1000, so their length is the first multiple of 1000 not below n;
-// an array that something cut shorter than that (the conversion trims EntCirc and EntNo) is
+// The length an array of n live elements has: arrays grow to n + 999 when n leaves remainder 1 on
+// division by 1000, that is to the first multiple of 1000 not below n. The entity arrays, the
+// order list and the command buffer all grow by this rule.
+inline size_t BlockLength(size_t n) {
+    return (n + 999) / 1000 * 1000;
+}
+
+// Makes an array long enough for a store of n elements, by the block rule; an array that
+// something cut shorter than that (the conversion ends EntCirc and EntNo at their counts) is
 // brought back to it too, so the new element always exists. Never shrinks. Spare elements are
 // zero-filled. The vector's capacity grows geometrically underneath, so a block costs no copy of
 // the whole array. Throws only std::bad_alloc, leaving the array as it was.
 template <class T>
 void GrowForCount(std::vector<T>& array, int n) {
     if (n <= 0) return;
-    const size_t length = (static_cast<size_t>(n) + 999) / 1000 * 1000;
+    const size_t length = BlockLength(static_cast<size_t>(n));
     if (array.size() >= length) return;
     if (array.capacity() < length) array.reserve(std::max(length, array.capacity() * 2));
     array.resize(length);
 }
 
 struct TJGdataAccess; // the tests' window onto the private working attributes
+class TTempParser;    // the reader's record rules, which set the working attributes
 
 class TJGdata {
     friend struct TJGdataAccess;
+    friend class TTempParser;
 
     // Working attributes: while the exchange file is read, the running attributes stamped into
     // each new entity (the flags mark a first occurrence); after S_Init, the writer's memory of
@@ -277,10 +285,22 @@ public:
     bool OutOfMemory = false;
 
     // ---- store
-    TJGdata();          // Create
-    virtual ~TJGdata(); // Destroy
+    TJGdata();  // Create
+    ~TJGdata(); // Destroy
     TJGdata(const TJGdata&) = default;
     TJGdata& operator=(const TJGdata&) = default;
+
+    // Calls visit(kind, count, array) for each of the fifteen entity kinds in kind order, with the
+    // count field and the array that hold that kind: visit(EntKindLine, EntLineN, EntLine) first,
+    // visit(EntKindSolidG, EntSldGN, EntSldG) last. The one list of the kinds and their fields.
+    template <class F>
+    void ForEachKind(F&& visit) {
+        VisitKinds(*this, visit);
+    }
+    template <class F>
+    void ForEachKind(F&& visit) const {
+        VisitKinds(*this, visit);
+    }
 
     // Every field but RGB back to its default; may run at any time.
     void DataInit();
@@ -427,6 +447,25 @@ public:
     void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
 
 private:
+    template <class Self, class F>
+    static void VisitKinds(Self& g, F& visit) {
+        visit(EntKindLine, g.EntLineN, g.EntLine);
+        visit(EntKindCircle, g.EntCircN, g.EntCirc);
+        visit(EntKindArc, g.EntArcN, g.EntArc);
+        visit(EntKindText, g.EntTextN, g.EntText);
+        visit(EntKindPoint, g.EntPntN, g.EntPnt);
+        visit(EntKindMark, g.EntMarkN, g.EntMark);
+        visit(EntKindDim, g.EntDimN, g.EntDim);
+        visit(EntKindBlock, g.EntBlkN, g.EntBlk);
+        visit(EntKindSolid2, g.EntSld2N, g.EntSld2);
+        visit(EntKindSolid3, g.EntSld3N, g.EntSld3);
+        visit(EntKindSolid4, g.EntSld4N, g.EntSld4);
+        visit(EntKindSolidC, g.EntSldCN, g.EntSldC);
+        visit(EntKindSolidD, g.EntSldEN, g.EntSldE);
+        visit(EntKindSolidO, g.EntSldON, g.EntSldO);
+        visit(EntKindSolidG, g.EntSldGN, g.EntSldG);
+    }
+
     // The append protocol shared by the appenders and the reader: order entry (kind, count), the
     // count up by one, the array grown by the block rule, and the new element, cleared and stamped
     // by SetEntAttr, returned for the caller to fill. The array and the order list grow before
@@ -441,9 +480,7 @@ private:
     // must-send flag set: shared by DataInit and S_Init.
     void ResetAttributeMemory();
 
-    // The reader's parser: the token slots of a line, reused by OpenTempFile for the whole file,
-    // and the record rules, which reach the working attributes as a nested class.
-    struct TTempParser;
+    // One line of the exchange file through the reader's parser.
     void ParseTempLine(const std::u16string& line);
 
     void S_EntLine(int i, int a1, int a2, int a3, int a4, int a5);

@@ -1,20 +1,25 @@
 // The exchange-file reader: the file's lines, their tokens and the record rules that fill the
 // store.
-#include "exchange/Geometry.h"
 #include "exchange/JwwGaibu.h"
+
+#include "exchange/Geometry.h"
 #include "exchange/TempText.h"
 #include "util/MyFunc.h"
 #include "util/Platform.h"
 #include "util/TextFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <new>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace k802 {
 
@@ -23,10 +28,47 @@ using namespace std::string_view_literals;
 // ---- tokens
 
 void SplitTokens(std::u16string_view line, TTempTokens& tokens) {
-    for (int i = 0; i < tokens.n; ++i) tokens.slot[static_cast<size_t>(i)].clear();
+    for (int i = 0; i < tokens.n; ++i) tokens.slot[static_cast<size_t>(i)] = {};
     tokens.n = 0;
+    std::u16string& scratch = tokens.scratch;
+    scratch.clear();
+    // Room for every character of the line, so that the views into scratch never move.
+    scratch.reserve(line.size());
 
+    // The token being filled lies in the line at [start, start + length), or, once a character
+    // inside it has been dropped, in scratch from copiedFrom on.
     size_t k = 0;
+    const char16_t* start = nullptr;
+    size_t length = 0;
+    bool copied = false;
+    size_t copiedFrom = 0;
+    const auto append = [&](const char16_t* p, size_t n) {
+        if (n == 0) return;
+        if (!copied) {
+            if (length == 0) {
+                start = p;
+                length = n;
+                return;
+            }
+            if (start + length == p) {
+                length += n;
+                return;
+            }
+            copiedFrom = scratch.size();
+            scratch.append(start, length);
+            copied = true;
+        }
+        scratch.append(p, n);
+    };
+    const auto empty = [&] { return !copied && length == 0; };
+    const auto finish = [&] {
+        tokens.slot[k] = copied ? std::u16string_view(scratch).substr(copiedFrom)
+                                : std::u16string_view(start, length);
+        start = nullptr;
+        length = 0;
+        copied = false;
+    };
+
     bool separating = true;
     const char16_t* p = line.data();
     const char16_t* const end = p + line.size();
@@ -34,17 +76,18 @@ void SplitTokens(std::u16string_view line, TTempTokens& tokens) {
         const char16_t c = *p;
         if (!separating) {
             // From the first quote or equals sign on, only control characters (tabs included)
-            // are left out: copy the runs between them.
+            // are left out: take the runs between them.
             const char16_t* q = p;
             while (q != end && *q >= 0x20) ++q;
-            tokens.slot[k].append(p, static_cast<size_t>(q - p));
+            append(p, static_cast<size_t>(q - p));
             p = q == end ? q : q + 1;
             continue;
         }
         if (c == u' ' || c == u'\t') {
-            if (!tokens.slot[k].empty()) {
+            if (!empty()) {
                 // A 401st token would have no slot: the rest of the line is left unread.
                 if (k + 1 == tokens.slot.size()) break;
+                finish();
                 ++k;
             }
             ++p;
@@ -52,7 +95,7 @@ void SplitTokens(std::u16string_view line, TTempTokens& tokens) {
             separating = false;
             ++p;
         } else if (c == u'=') {
-            tokens.slot[k].push_back(c);
+            append(p, 1);
             separating = false;
             ++p;
         } else if (c < 0x20) {
@@ -61,10 +104,11 @@ void SplitTokens(std::u16string_view line, TTempTokens& tokens) {
             // A run of ordinary characters; a surrogate pair is two of them and stays together.
             const char16_t* q = p + 1;
             while (q != end && *q > 0x20 && *q != u'"' && *q != u'=') ++q;
-            tokens.slot[k].append(p, static_cast<size_t>(q - p));
+            append(p, static_cast<size_t>(q - p));
             p = q;
         }
     }
+    finish();
     if (k == 0 && tokens.slot[0].empty()) return;
     tokens.n = static_cast<int>(k) + 1;
 }
@@ -81,237 +125,362 @@ bool Coincide(const TPoint& a, const TPoint& b) {
     return SolidCornersCoincide(a.x, a.y, b.x, b.y);
 }
 
+// Token 0 from index i to its end; empty when it is shorter.
+std::u16string_view From(std::u16string_view s, size_t i) {
+    return i < s.size() ? s.substr(i) : std::u16string_view();
+}
+
+// Up to n units from index i; empty for n <= 0 or i beyond the end.
+std::u16string_view Mid(std::u16string_view s, size_t i, std::ptrdiff_t n) {
+    if (n <= 0 || i >= s.size()) return {};
+    return s.substr(i, static_cast<size_t>(n));
+}
+
+// How a row of the dispatch table tests token 0, and the token count.
+enum class TKeyTest : std::uint8_t { Equals, BeginsWith, Contains, Anything };
+enum class TCountTest : std::uint8_t { Any, AtLeast, Exactly };
+
 } // namespace
 
-struct TJGdata::TTempParser {
+class TTempParser {
+public:
     explicit TTempParser(TJGdata& store) : g(store) {}
 
     void Parse(std::u16string_view line);
 
 private:
+    using TRule = void (TTempParser::*)(int arg);
+    // One row of the dispatch table. The rows are tried in order; the first whose keyword test
+    // and count test both hold handles the line.
+    struct TRow {
+        std::u16string_view keyword;
+        TKeyTest key;
+        TCountTest count;
+        int n; // for AtLeast and Exactly
+        TRule rule;
+        int arg; // tells apart the rows that share a rule: an attribute bit, a text kind
+    };
+    static const TRow kRows[];
+    // The rows, in table order, that a token 0 beginning with c can reach.
+    static const std::vector<std::uint8_t>& RowsFor(char16_t c);
+
     TJGdata& g;
     TTempTokens tok;
 
-    // The new record, or std::bad_alloc: a record the store cannot take means the file was not
-    // read whole, so the reading stops there.
-    template <class T>
-    T* Append(int kind, int& count, std::vector<T>& array) {
-        T* e = g.AppendEnt(kind, count, array);
-        if (e == nullptr) throw std::bad_alloc();
-        return e;
-    }
-
-    const std::u16string& Tok(int i) const { return tok.slot[static_cast<size_t>(i)]; }
+    std::u16string_view Tok(int i) const { return tok.slot[static_cast<size_t>(i)]; }
+    std::u16string_view T0() const { return Tok(0); }
     double F(int i) const { return TextToFloat(Tok(i)); }
     int I(int i) const { return TextToInt(Tok(i)); }
     TPoint P(int i) const { return {F(i), F(i + 1)}; }
 
-    bool Record(const std::u16string& t0, int n);
-    bool HeaderOrPoint(const std::u16string& t0, int n);
-    bool LayerOrAttribute(const std::u16string& t0, int n);
-    bool TextOrCircle(const std::u16string& t0, int n);
-    bool PointRecord(const std::u16string& t0, int n);
-    bool SolidRecord(const std::u16string& t0, int n);
-
-    std::u16string ComposedName(const std::u16string& t0, int n) const;
-    void IndicatedPoint(const std::u16string& t0);
-    void IndicatedPointNo(const std::u16string& t0);
-    void TextStyle(int v, int n);
+    // The new record, or std::bad_alloc: a record the store cannot take means the file was not
+    // read whole, so the reading stops there.
+    template <class T>
+    T& Append(int kind, int& count, std::vector<T>& array) {
+        T* e = g.AppendEnt(kind, count, array);
+        if (e == nullptr) throw std::bad_alloc();
+        return *e;
+    }
     void EndCurve() { g.w_CrvFl = false; }
-    void EndEntity();
-
-    void Text(int no);
+    // Every entity record but the plain line ends the attributes meant for it and the groups.
+    void EndEntity() {
+        g.w_Attr = 0;
+        g.w_IPNo = 0;
+        g.w_CrvFl = false;
+        g.w_DimFl = false;
+    }
+    // The hexadecimal digit after a two-letter keyword, 0 when there is none.
+    int GroupOrLayer() const;
+    // With the first-occurrence rule: the first value of an attribute in the file is also the
+    // host's current one.
+    static void FirstOccurrence(bool& first, int& current, int value) {
+        if (!first) return;
+        current = value;
+        first = false;
+    }
+    std::u16string ComposedName() const;
     void FillText(TJwwEntText& t, int no) const;
+
+    // The rules of the rows.
+    void FileName(int);
+    void AxisAngle(int);
+    void GroupScales(int);
+    void DrawingSize(int);
+    void StyleSizes(int field);
+    void Zusun(int);
+    void Area(int);
+    void RgbTable(int);
+    void GroupName(int);
+    void LayerName(int);
+    void LayerGroup(int);
+    void Layer(int);
+    void LineColour(int);
+    void LineType(int);
+    void LineWidth(int);
+    void Font(int);
+    void TextStyle(int);
+    void TextCode(int);
+    void AttributeBit(int bit);
+    void PointColour(int);
+    void CurveStart(int);
+    void DimensionStart(int);
+    void GroupEnd(int);
+    void IndicatedPoint(int);
+    void IndicatedPointNo(int);
+    void Circle(int);
+    void Arc(int);
+    void Text(int no);
+    void Point(int);
+    void Marker(int);
+    void Block(int);
+    void Solid2Points(int);
+    void Solid3Points(int);
+    void Solid4Points(int);
+    void RoundSolid(int kind);
+    void PlainLine(int);
+
     void Dimension();
     void Solid2(TPoint a, TPoint b);
     void Solid3(TPoint a, TPoint b, TPoint c);
     void Solid4(TPoint a, TPoint b, TPoint c, TPoint d);
     template <class T>
-    void RoundSolid(int kind, int& count, std::vector<T>& array);
-    void PlainLine();
+    void FillRound(T& e);
 };
 
-void TJGdata::TTempParser::Parse(std::u16string_view line) {
+// The dispatch table of the exchange file's records, in the order in which the rows are tried.
+// Where a keyword fits but the count does not, the rows below are tried too, down to the plain
+// line, which takes every line of exactly four tokens that no row above it took.
+using TP = TTempParser;
+const TP::TRow TP::kRows[] = {
+    // keyword  key test              count test           n   rule                 arg    row
+    {u"file=", TKeyTest::Contains, TCountTest::Any, 0, &TP::FileName, 0},              // 1
+    {u"hk", TKeyTest::Equals, TCountTest::AtLeast, 2, &TP::AxisAngle, 0},              // 2
+    {u"hs", TKeyTest::Equals, TCountTest::AtLeast, 17, &TP::GroupScales, 0},           // 3
+    {u"hzs", TKeyTest::Equals, TCountTest::AtLeast, 3, &TP::DrawingSize, 0},           // 4
+    {u"hcw", TKeyTest::Equals, TCountTest::AtLeast, 11, &TP::StyleSizes, 0},           // 5
+    {u"hch", TKeyTest::Equals, TCountTest::AtLeast, 11, &TP::StyleSizes, 1},           // 6
+    {u"hcd", TKeyTest::Equals, TCountTest::AtLeast, 11, &TP::StyleSizes, 2},           // 7
+    {u"hcc", TKeyTest::Equals, TCountTest::AtLeast, 11, &TP::StyleSizes, 3},           // 8
+    {u"bz", TKeyTest::Equals, TCountTest::Any, 0, &TP::Zusun, 0},                      // 9
+    {u"hn", TKeyTest::Equals, TCountTest::AtLeast, 5, &TP::Area, 0},                   // 10
+    {u"hrgb", TKeyTest::Equals, TCountTest::AtLeast, 9, &TP::RgbTable, 0},             // 11
+    {u"lgn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::GroupName, 0},             // 12
+    {u"lyn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::LayerName, 0},             // 13
+    {u"lg", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::LayerGroup, 0},             // 14
+    {u"ly", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::Layer, 0},                  // 15
+    {u"lc", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::LineColour, 0},             // 16
+    {u"lt", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::LineType, 0},               // 17
+    {u"lw", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::LineWidth, 0},              // 18
+    {u"cn$", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::Font, 0},                  // 19
+    {u"cn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::TextStyle, 0},              // 20
+    {u"cc", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::TextCode, 0},               // 21
+    {u"z1", TKeyTest::Equals, TCountTest::Any, 0, &TP::AttributeBit, 1},               // 22
+    {u"z2", TKeyTest::Equals, TCountTest::Any, 0, &TP::AttributeBit, 2},               // 22
+    {u"z3", TKeyTest::Equals, TCountTest::Any, 0, &TP::AttributeBit, 4},               // 22
+    {u"z4", TKeyTest::Equals, TCountTest::Any, 0, &TP::AttributeBit, 8},               // 22
+    {u"z5", TKeyTest::Equals, TCountTest::Any, 0, &TP::AttributeBit, 16},              // 22
+    {u"pn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::PointColour, 0},            // 23
+    {u"pl", TKeyTest::Equals, TCountTest::Any, 0, &TP::CurveStart, 0},                 // 24
+    {u"msg", TKeyTest::Equals, TCountTest::Any, 0, &TP::DimensionStart, 0},            // 25
+    {u"#", TKeyTest::Equals, TCountTest::Any, 0, &TP::GroupEnd, 0},                    // 26
+    {u"hp", TKeyTest::BeginsWith, TCountTest::AtLeast, 3, &TP::IndicatedPoint, 0},     // 27
+    {u"hhp", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::IndicatedPointNo, 0},      // 28
+    {u"ci", TKeyTest::Equals, TCountTest::Exactly, 4, &TP::Circle, 0},                 // 29
+    {u"ci", TKeyTest::Equals, TCountTest::AtLeast, 8, &TP::Arc, 0},                    // 30
+    {u"ch", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 0},                   // 31
+    {u"cv", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 1},                   // 31
+    {u"cs", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 2},                   // 31
+    {u"cr", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 3},                   // 31
+    {u"co", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 4},                   // 31
+    {u"cp", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 5},                   // 31
+    {u"ct", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 6},                   // 31
+    {u"ck", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 7},                   // 31
+    {u"cz", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 8},                   // 31
+    {u"c2", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 9},                   // 31
+    {u"pt", TKeyTest::Equals, TCountTest::Exactly, 3, &TP::Point, 0},                  // 32
+    {u"pt", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Marker, 0},                 // 33
+    {u"BL", TKeyTest::Equals, TCountTest::AtLeast, 4, &TP::Block, 0},                  // 34
+    {u"sl", TKeyTest::Equals, TCountTest::Exactly, 5, &TP::Solid2Points, 0},           // 35
+    {u"sl", TKeyTest::Equals, TCountTest::Exactly, 7, &TP::Solid3Points, 0},           // 36
+    {u"sl", TKeyTest::Equals, TCountTest::AtLeast, 9, &TP::Solid4Points, 0},           // 37
+    {u"sc", TKeyTest::Equals, TCountTest::AtLeast, 9, &TP::RoundSolid, EntKindSolidC}, // 38
+    {u"se", TKeyTest::Equals, TCountTest::AtLeast, 9, &TP::RoundSolid, EntKindSolidD}, // 39
+    {u"so", TKeyTest::Equals, TCountTest::AtLeast, 9, &TP::RoundSolid, EntKindSolidO}, // 40
+    {u"sg", TKeyTest::Equals, TCountTest::AtLeast, 9, &TP::RoundSolid, EntKindSolidG}, // 41
+    {u"", TKeyTest::Anything, TCountTest::Exactly, 4, &TP::PlainLine, 0},              // 42
+};
+
+// Trying all the rows for every line would cost a comparison per row; a line can only reach the
+// rows whose keyword begins with its own first character, and the two rows that fit any keyword.
+const std::vector<std::uint8_t>& TP::RowsFor(char16_t c) {
+    static const auto index = [] {
+        std::array<std::vector<std::uint8_t>, 129> rows; // 128: any other first character
+        for (size_t first = 0; first < rows.size(); ++first) {
+            for (size_t i = 0; i < std::size(kRows); ++i) {
+                const TRow& r = kRows[i];
+                if (r.key == TKeyTest::Contains || r.key == TKeyTest::Anything ||
+                    (first < 128 && r.keyword[0] == first))
+                    rows[first].push_back(static_cast<std::uint8_t>(i));
+            }
+        }
+        return rows;
+    }();
+    return index[c < 128 ? c : 128];
+}
+
+void TP::Parse(std::u16string_view line) {
     SplitTokens(line, tok);
     const int n = tok.n;
     if (n == 0) return;
-    const std::u16string& t0 = Tok(0);
-    if (t0.find(u"file=") != std::u16string::npos) {
-        // The equals sign kept the rest of the line, blanks and all, in token 0.
-        g.ZumenFile = TextFrom(t0, 5);
-        return;
+    const std::u16string_view t0 = T0(); // never empty when a line counts
+    for (const std::uint8_t i : RowsFor(t0[0])) {
+        const TRow& r = kRows[i];
+        const bool keyFits = r.key == TKeyTest::Equals       ? t0 == r.keyword
+                             : r.key == TKeyTest::BeginsWith ? t0.starts_with(r.keyword)
+                             : r.key == TKeyTest::Contains   ? t0.find(r.keyword) != t0.npos
+                                                             : true;
+        const bool countFits = r.count == TCountTest::Any       ? true
+                               : r.count == TCountTest::AtLeast ? n >= r.n
+                                                                : n == r.n;
+        if (keyFits && countFits) return (this->*r.rule)(r.arg);
     }
-    if (!Record(t0, n) && n == 4) PlainLine();
+    // No row fits: the line is ignored.
 }
 
-// The rows of the dispatch table after "file=", grouped by the first character of their keyword
-// (no keyword begins another of a different first character, so the table's order is kept).
-bool TJGdata::TTempParser::Record(const std::u16string& t0, int n) {
-    switch (t0[0]) {
-    case u'h': return HeaderOrPoint(t0, n);
-    case u'b':
-        if (t0 != u"bz"sv) return false;
-        g.Zusun = true;
-        return true;
-    case u'l': return LayerOrAttribute(t0, n);
-    case u'c': return TextOrCircle(t0, n);
-    case u'z':
-        if (t0.size() != 2 || t0[1] < u'1' || t0[1] > u'5') return false;
-        g.w_Attr |= 1 << (t0[1] - u'1');
-        return true;
-    case u'p': return PointRecord(t0, n);
-    case u'm':
-        if (t0 != u"msg"sv) return false;
-        g.w_DimFl = true;
-        EndCurve();
-        return true;
-    case u'#':
-        if (t0.size() != 1) return false;
-        g.w_CrvFl = false;
-        g.w_DimFl = false;
-        return true;
-    case u'B':
-        if (t0 != u"BL"sv || n < 4) return false;
-        if (TJwwEntBlk* e = Append(EntKindBlock, g.EntBlkN, g.EntBlk)) {
-            e->px = F(1);
-            e->py = F(2);
-            e->nam = Tok(3);
-            EndEntity();
+// ---- header records: the drawing's settings; they leave the running attributes alone
+
+void TP::FileName(int) {
+    // The equals sign kept the rest of the line, blanks and all, in token 0.
+    g.ZumenFile = From(T0(), 5);
+}
+
+void TP::AxisAngle(int) {
+    g.Jikukaku = F(1);
+}
+
+void TP::GroupScales(int) {
+    for (int k = 0; k < 16; ++k) g.LGrpScale[static_cast<size_t>(k)] = F(k + 1);
+}
+
+void TP::DrawingSize(int) {
+    g.ZumenXsize = F(1);
+    g.ZumenYsize = F(2);
+}
+
+// Widths (field 0), heights (1), spacings (2) or colours (3) of text styles 1 to 10.
+void TP::StyleSizes(int field) {
+    for (int k = 1; k <= 10; ++k) {
+        TJwwMojisyu& style = g.Mojisyu[static_cast<size_t>(k)];
+        switch (field) {
+        case 0: style.W = F(k); break;
+        case 1: style.H = F(k); break;
+        case 2: style.D = F(k); break;
+        default: style.C = I(k); break;
         }
-        return true;
-    case u's': return SolidRecord(t0, n);
-    default: return false;
     }
 }
 
-bool TJGdata::TTempParser::HeaderOrPoint(const std::u16string& t0, int n) {
-    if (t0 == u"hk"sv && n >= 2) {
-        g.Jikukaku = F(1);
-    } else if (t0 == u"hs"sv && n >= 17) {
-        for (int k = 0; k < 16; ++k) g.LGrpScale[static_cast<size_t>(k)] = F(k + 1);
-    } else if (t0 == u"hzs"sv && n >= 3) {
-        g.ZumenXsize = F(1);
-        g.ZumenYsize = F(2);
-    } else if (t0 == u"hcw"sv && n >= 11) {
-        for (int k = 1; k <= 10; ++k) g.Mojisyu[static_cast<size_t>(k)].W = F(k);
-    } else if (t0 == u"hch"sv && n >= 11) {
-        for (int k = 1; k <= 10; ++k) g.Mojisyu[static_cast<size_t>(k)].H = F(k);
-    } else if (t0 == u"hcd"sv && n >= 11) {
-        for (int k = 1; k <= 10; ++k) g.Mojisyu[static_cast<size_t>(k)].D = F(k);
-    } else if (t0 == u"hcc"sv && n >= 11) {
-        for (int k = 1; k <= 10; ++k) g.Mojisyu[static_cast<size_t>(k)].C = I(k);
-    } else if (t0 == u"hn"sv && n >= 5) {
-        g.AreaX1 = F(1);
-        g.AreaY1 = F(2);
-        g.AreaX2 = F(3);
-        g.AreaY2 = F(4);
-    } else if (t0 == u"hrgb"sv && n >= 9) {
-        // The table has 356 entries; values beyond them have nowhere to go and are left unread.
-        const int last = std::min(n - 1, static_cast<int>(g.RGB.size()));
-        for (int i = 1; i <= last; ++i) g.RGB[static_cast<size_t>(i - 1)] = I(i);
-    } else if (t0.starts_with(u"hp") && n >= 3) {
-        IndicatedPoint(t0);
-    } else if (t0.starts_with(u"hhp")) {
-        IndicatedPointNo(t0);
-    } else {
-        return false;
-    }
-    return true;
+void TP::Zusun(int) {
+    g.Zusun = true;
 }
 
-std::u16string TJGdata::TTempParser::ComposedName(const std::u16string& t0, int n) const {
-    std::u16string name = TextFrom(t0, 3);
-    for (int i = 1; i < n; ++i) {
+void TP::Area(int) {
+    g.AreaX1 = F(1);
+    g.AreaY1 = F(2);
+    g.AreaX2 = F(3);
+    g.AreaY2 = F(4);
+}
+
+void TP::RgbTable(int) {
+    // The table has 356 entries; values beyond them have nowhere to go and are left unread.
+    const int last = std::min(tok.n - 1, static_cast<int>(g.RGB.size()));
+    for (int i = 1; i <= last; ++i) g.RGB[static_cast<size_t>(i - 1)] = I(i);
+}
+
+// ---- layer and attribute records
+
+std::u16string TP::ComposedName() const {
+    std::u16string name(From(T0(), 3));
+    for (int i = 1; i < tok.n; ++i) {
         name += u' ';
         name += Tok(i);
     }
     return name;
 }
 
-bool TJGdata::TTempParser::LayerOrAttribute(const std::u16string& t0, int n) {
-    // Names and states go to the group and layer chosen last; the index is checked because the
-    // appenders' setters can leave w_LGrp and w_Lay anywhere.
-    const bool groupOk = g.w_LGrp >= 0 && g.w_LGrp < 16;
-    const bool layerOk = groupOk && g.w_Lay >= 0 && g.w_Lay < 16;
-    const size_t group = static_cast<size_t>(g.w_LGrp);
-    const size_t layer = static_cast<size_t>(g.w_LGrp * 16 + g.w_Lay);
-
-    if (t0.starts_with(u"lgn")) {
-        if (groupOk && group < g.LGrpName.size()) g.LGrpName[group] = ComposedName(t0, n);
-        return true;
-    }
-    if (t0.starts_with(u"lyn")) {
-        if (layerOk && layer < g.LayName.size()) g.LayName[layer] = ComposedName(t0, n);
-        return true;
-    }
-    if (t0.size() < 2) return false;
-    const auto glued = [&t0] { return TextToInt(TextFrom(t0, 2)); };
-    switch (t0[1]) {
-    case u'g':
-    case u'y': {
-        // The one character after the keyword, read as a hexadecimal digit.
-        std::u16string digit = u"$";
-        digit += CharAt(t0, 2);
-        int v = TextToInt(digit);
-        if (v < 0 || v > 15) v = 0;
-        if (t0[1] == u'g') {
-            if (g.w_FlgLGrp) {
-                g.CurLGrp = v;
-                g.w_FlgLGrp = false;
-            }
-            g.w_LGrp = v;
-            const size_t i = static_cast<size_t>(v);
-            if (n >= 2 && i < g.LGrpStat.size()) g.LGrpStat[i] = I(1);
-        } else {
-            if (g.w_FlgLay) {
-                g.CurLay = v;
-                g.w_FlgLay = false;
-            }
-            g.w_Lay = v;
-            const int i = g.w_LGrp * 16 + v;
-            if (n >= 2 && g.w_LGrp >= 0 && g.w_LGrp < 16 &&
-                static_cast<size_t>(i) < g.LayStat.size())
-                g.LayStat[static_cast<size_t>(i)] = I(1);
-        }
-        break;
-    }
-    case u'c': {
-        const int v = glued();
-        if (g.w_FlgCol) {
-            g.CurCol = v;
-            g.w_FlgCol = false;
-        }
-        g.w_Col = v;
-        if (v == 10 && n >= 2) g.w_SlCol = I(1);
-        break;
-    }
-    case u't': {
-        const int v = glued();
-        if (g.w_FlgLtp) {
-            g.CurLtp = v;
-            g.w_FlgLtp = false;
-        }
-        g.w_Ltp = v;
-        break;
-    }
-    case u'w': {
-        const int v = glued();
-        if (g.w_FlgWid) {
-            g.CurWid = v;
-            g.w_FlgWid = false;
-        }
-        g.w_Wid = v;
-        g.WidF = true;
-        break;
-    }
-    default: return false;
-    }
-    EndCurve();
-    return true;
+// Names and states go to the group and layer chosen last; the index is checked because the
+// appenders' setters can leave w_LGrp and w_Lay anywhere.
+void TP::GroupName(int) {
+    if (g.w_LGrp >= 0 && g.w_LGrp < 16 && static_cast<size_t>(g.w_LGrp) < g.LGrpName.size())
+        g.LGrpName[static_cast<size_t>(g.w_LGrp)] = ComposedName();
 }
 
-void TJGdata::TTempParser::TextStyle(int v, int n) {
-    const bool sizes = v == 0 && n >= 5;
+void TP::LayerName(int) {
+    if (g.w_LGrp < 0 || g.w_LGrp >= 16 || g.w_Lay < 0 || g.w_Lay >= 16) return;
+    const auto i = static_cast<size_t>(g.w_LGrp * 16 + g.w_Lay);
+    if (i < g.LayName.size()) g.LayName[i] = ComposedName();
+}
+
+int TP::GroupOrLayer() const {
+    std::u16string digit = u"$";
+    digit += Mid(T0(), 2, 1);
+    const int v = TextToInt(digit);
+    return v >= 0 && v <= 15 ? v : 0;
+}
+
+void TP::LayerGroup(int) {
+    const int v = GroupOrLayer();
+    FirstOccurrence(g.w_FlgLGrp, g.CurLGrp, v);
+    g.w_LGrp = v;
+    const auto i = static_cast<size_t>(v);
+    if (tok.n >= 2 && i < g.LGrpStat.size()) g.LGrpStat[i] = I(1);
+    EndCurve();
+}
+
+void TP::Layer(int) {
+    const int v = GroupOrLayer();
+    FirstOccurrence(g.w_FlgLay, g.CurLay, v);
+    g.w_Lay = v;
+    const int i = g.w_LGrp * 16 + v;
+    if (tok.n >= 2 && g.w_LGrp >= 0 && g.w_LGrp < 16 && static_cast<size_t>(i) < g.LayStat.size())
+        g.LayStat[static_cast<size_t>(i)] = I(1);
+    EndCurve();
+}
+
+void TP::LineColour(int) {
+    const int v = TextToInt(From(T0(), 2));
+    FirstOccurrence(g.w_FlgCol, g.CurCol, v);
+    g.w_Col = v;
+    if (v == 10 && tok.n >= 2) g.w_SlCol = I(1);
+    EndCurve();
+}
+
+void TP::LineType(int) {
+    const int v = TextToInt(From(T0(), 2));
+    FirstOccurrence(g.w_FlgLtp, g.CurLtp, v);
+    g.w_Ltp = v;
+    EndCurve();
+}
+
+void TP::LineWidth(int) {
+    const int v = TextToInt(From(T0(), 2));
+    FirstOccurrence(g.w_FlgWid, g.CurWid, v);
+    g.w_Wid = v;
+    g.WidF = true;
+    EndCurve();
+}
+
+void TP::Font(int) {
+    std::u16string font(From(T0(), 3));
+    if (g.CurFont.empty()) g.CurFont = font;
+    g.w_Font = std::move(font);
+    EndCurve();
+}
+
+void TP::TextStyle(int) {
+    const int v = TextToInt(From(T0(), 2));
+    // Style 0 carries its own sizes and colour, when the line has them.
+    const bool sizes = v == 0 && tok.n >= 5;
     if (g.w_FlgMjs) {
         g.CurMjs = v;
         if (sizes) {
@@ -329,106 +498,52 @@ void TJGdata::TTempParser::TextStyle(int v, int n) {
         g.w_MjsD = F(3);
         g.w_MjsC = I(4);
     }
+    EndCurve();
 }
 
-bool TJGdata::TTempParser::TextOrCircle(const std::u16string& t0, int n) {
-    if (t0.starts_with(u"cn$")) {
-        std::u16string font = TextFrom(t0, 3);
-        if (g.CurFont.empty()) g.CurFont = font;
-        g.w_Font = std::move(font);
-        EndCurve();
-        return true;
-    }
-    if (t0.starts_with(u"cn")) {
-        TextStyle(TextToInt(TextFrom(t0, 2)), n);
-        EndCurve();
-        return true;
-    }
-    if (t0.starts_with(u"cc")) {
-        const int v = TextToInt(CharAt(t0, 2));
-        g.w_Mbs = v >= 0 && v <= 8 ? v : 0;
-        EndCurve();
-        return true;
-    }
-    if (t0.size() != 2) return false;
-    if (t0[1] == u'i') {
-        if (n == 4) {
-            if (TJwwEntCircle* e = Append(EntKindCircle, g.EntCircN, g.EntCirc)) {
-                e->cx = F(1);
-                e->cy = F(2);
-                e->cr = F(3);
-                EndEntity();
-            }
-            return true;
-        }
-        if (n >= 8) {
-            if (TJwwEntArc* e = Append(EntKindArc, g.EntArcN, g.EntArc)) {
-                e->cx = F(1);
-                e->cy = F(2);
-                e->cr = F(3);
-                e->sa = F(4);
-                e->ea = F(5);
-                e->he = F(6);
-                e->ka = F(7);
-                EndEntity();
-            }
-            return true;
-        }
-        return false;
-    }
-    static constexpr std::u16string_view kinds = u"hvsroptkz2"; // "ch" 0 .. "c2" 9
-    const size_t no = kinds.find(t0[1]);
-    if (no == std::u16string_view::npos || n < 6) return false;
-    Text(static_cast<int>(no));
-    return true;
+void TP::TextCode(int) {
+    const int v = TextToInt(Mid(T0(), 2, 1));
+    g.w_Mbs = v >= 0 && v <= 8 ? v : 0;
+    EndCurve();
 }
 
-bool TJGdata::TTempParser::PointRecord(const std::u16string& t0, int n) {
-    if (t0.starts_with(u"pn")) {
-        g.w_PtCol = TextToInt(TextFrom(t0, 2));
-        EndCurve();
-        return true;
-    }
-    if (t0 == u"pl"sv) {
-        // A file would need billions of groups to reach the end of the numbers; stop there.
-        if (g.w_CrvNo < std::numeric_limits<int>::max()) ++g.w_CrvNo;
-        g.w_CrvFl = true;
-        g.w_DimFl = false;
-        return true;
-    }
-    if (t0 != u"pt"sv) return false;
-    if (n == 3) {
-        if (TJwwEntPnt* e = Append(EntKindPoint, g.EntPntN, g.EntPnt)) {
-            e->att.Col = g.w_PtCol;
-            e->px = F(1);
-            e->py = F(2);
-            EndEntity();
-        }
-        return true;
-    }
-    if (n >= 6) {
-        if (TJwwEntMark* e = Append(EntKindMark, g.EntMarkN, g.EntMark)) {
-            e->att.Col = g.w_PtCol;
-            e->px = F(1);
-            e->py = F(2);
-            e->bai = F(3);
-            e->ang = F(4);
-            e->cod = I(5);
-            EndEntity();
-        }
-        return true;
-    }
-    return false;
+void TP::AttributeBit(int bit) {
+    g.w_Attr |= bit;
 }
 
-void TJGdata::TTempParser::IndicatedPoint(const std::u16string& t0) {
-    std::u16string number = TextFrom(t0, 2);
+void TP::PointColour(int) {
+    g.w_PtCol = TextToInt(From(T0(), 2));
+    EndCurve();
+}
+
+// ---- group marks and indicated points
+
+void TP::CurveStart(int) {
+    // A file would need billions of groups to reach the end of the numbers; stop there.
+    if (g.w_CrvNo < std::numeric_limits<int>::max()) ++g.w_CrvNo;
+    g.w_CrvFl = true;
+    g.w_DimFl = false;
+}
+
+void TP::DimensionStart(int) {
+    g.w_DimFl = true;
+    EndCurve();
+}
+
+void TP::GroupEnd(int) {
+    g.w_CrvFl = false;
+    g.w_DimFl = false;
+}
+
+void TP::IndicatedPoint(int) {
+    const std::u16string_view t0 = T0();
+    std::u16string_view number = From(t0, 2);
     int status = 0;
-    static constexpr const char16_t* suffixes[] = {u"-", u"ln", u"ci", u"ch"};
+    static constexpr std::u16string_view suffixes[] = {u"-", u"ln", u"ci", u"ch"};
     for (int s = 0; s < 4; ++s) {
-        const int p = TextPos(suffixes[s], t0);
-        if (p < 0) continue;
-        number = TextMid(t0, 2, p - 2);
+        const size_t p = t0.find(suffixes[s]);
+        if (p == t0.npos) continue;
+        number = Mid(t0, 2, static_cast<std::ptrdiff_t>(p) - 2);
         status = s + 1;
     }
     const int k = TextToInt(number);
@@ -441,23 +556,39 @@ void TJGdata::TTempParser::IndicatedPoint(const std::u16string& t0) {
     ++g.IPointN;
 }
 
-void TJGdata::TTempParser::IndicatedPointNo(const std::u16string& t0) {
-    std::u16string number = TextFrom(t0, 3);
-    for (const char16_t* cut : {u"ln", u"ci", u"ch"}) {
-        const int p = TextPos(cut, t0);
-        if (p >= 0) number = TextMid(t0, 3, p - 3);
+void TP::IndicatedPointNo(int) {
+    const std::u16string_view t0 = T0();
+    std::u16string_view number = From(t0, 3);
+    for (const std::u16string_view cut : {u"ln"sv, u"ci"sv, u"ch"sv}) {
+        const size_t p = t0.find(cut);
+        if (p != t0.npos) number = Mid(t0, 3, static_cast<std::ptrdiff_t>(p) - 3);
     }
     g.w_IPNo = TextToInt(number);
 }
 
-void TJGdata::TTempParser::EndEntity() {
-    g.w_Attr = 0;
-    g.w_IPNo = 0;
-    g.w_CrvFl = false;
-    g.w_DimFl = false;
+// ---- entity records
+
+void TP::Circle(int) {
+    TJwwEntCircle& e = Append(EntKindCircle, g.EntCircN, g.EntCirc);
+    e.cx = F(1);
+    e.cy = F(2);
+    e.cr = F(3);
+    EndEntity();
 }
 
-void TJGdata::TTempParser::FillText(TJwwEntText& t, int no) const {
+void TP::Arc(int) {
+    TJwwEntArc& e = Append(EntKindArc, g.EntArcN, g.EntArc);
+    e.cx = F(1);
+    e.cy = F(2);
+    e.cr = F(3);
+    e.sa = F(4);
+    e.ea = F(5);
+    e.he = F(6);
+    e.ka = F(7);
+    EndEntity();
+}
+
+void TP::FillText(TJwwEntText& t, int no) const {
     t.no = no;
     g.SetTextStyle(t);
     t.x1 = F(1);
@@ -468,160 +599,159 @@ void TJGdata::TTempParser::FillText(TJwwEntText& t, int no) const {
     t.st = Tok(5);
 }
 
-void TJGdata::TTempParser::Text(int no) {
-    if (no == 2 && g.w_DimFl) {
-        Dimension();
-        return;
-    }
-    if (TJwwEntText* e = Append(EntKindText, g.EntTextN, g.EntText)) {
-        FillText(*e, no);
-        EndEntity();
-    }
-}
-
-void TJGdata::TTempParser::Dimension() {
-    TJwwEntDim* e = Append(EntKindDim, g.EntDimN, g.EntDim);
-    if (!e) return;
-    const TJwwEntLine& held = g.EntSunLine;
-    CopyEntAttr(e->lin.att, held.att);
-    e->lin.CrvNo = 0;
-    e->lin.x1 = held.x1;
-    e->lin.y1 = held.y1;
-    e->lin.x2 = held.x2;
-    e->lin.y2 = held.y2;
-    g.SetEntAttr(e->txt.att);
-    FillText(e->txt, 2);
+void TP::Text(int no) {
+    // The "cs" text after a "msg" is the text of the dimension the line before it began.
+    if (no == 2 && g.w_DimFl) return Dimension();
+    FillText(Append(EntKindText, g.EntTextN, g.EntText), no);
     EndEntity();
 }
 
-void TJGdata::TTempParser::Solid2(TPoint a, TPoint b) {
-    if (TJwwEntSld2* e = Append(EntKindSolid2, g.EntSld2N, g.EntSld2)) {
-        e->Color = g.w_SlCol;
-        e->x1 = a.x;
-        e->y1 = a.y;
-        e->x2 = b.x;
-        e->y2 = b.y;
-        EndEntity();
-    }
+void TP::Dimension() {
+    TJwwEntDim& e = Append(EntKindDim, g.EntDimN, g.EntDim);
+    const TJwwEntLine& held = g.EntSunLine;
+    TJGdata::CopyEntAttr(e.lin.att, held.att);
+    e.lin.CrvNo = 0;
+    e.lin.x1 = held.x1;
+    e.lin.y1 = held.y1;
+    e.lin.x2 = held.x2;
+    e.lin.y2 = held.y2;
+    g.SetEntAttr(e.txt.att);
+    FillText(e.txt, 2);
+    EndEntity();
 }
 
-void TJGdata::TTempParser::Solid3(TPoint a, TPoint b, TPoint c) {
-    if (TJwwEntSld3* e = Append(EntKindSolid3, g.EntSld3N, g.EntSld3)) {
-        e->Color = g.w_SlCol;
-        e->x1 = a.x;
-        e->y1 = a.y;
-        e->x2 = b.x;
-        e->y2 = b.y;
-        e->x3 = c.x;
-        e->y3 = c.y;
-        EndEntity();
-    }
+void TP::Point(int) {
+    TJwwEntPnt& e = Append(EntKindPoint, g.EntPntN, g.EntPnt);
+    e.att.Col = g.w_PtCol;
+    e.px = F(1);
+    e.py = F(2);
+    EndEntity();
 }
 
-void TJGdata::TTempParser::Solid4(TPoint a, TPoint b, TPoint c, TPoint d) {
-    if (TJwwEntSld4* e = Append(EntKindSolid4, g.EntSld4N, g.EntSld4)) {
-        e->Color = g.w_SlCol;
-        e->x1 = a.x;
-        e->y1 = a.y;
-        e->x2 = b.x;
-        e->y2 = b.y;
-        e->x3 = c.x;
-        e->y3 = c.y;
-        e->x4 = d.x;
-        e->y4 = d.y;
-        EndEntity();
-    }
+void TP::Marker(int) {
+    TJwwEntMark& e = Append(EntKindMark, g.EntMarkN, g.EntMark);
+    e.att.Col = g.w_PtCol;
+    e.px = F(1);
+    e.py = F(2);
+    e.bai = F(3);
+    e.ang = F(4);
+    e.cod = I(5);
+    EndEntity();
+}
+
+void TP::Block(int) {
+    TJwwEntBlk& e = Append(EntKindBlock, g.EntBlkN, g.EntBlk);
+    e.px = F(1);
+    e.py = F(2);
+    e.nam = Tok(3);
+    EndEntity();
+}
+
+void TP::Solid2(TPoint a, TPoint b) {
+    TJwwEntSld2& e = Append(EntKindSolid2, g.EntSld2N, g.EntSld2);
+    e.Color = g.w_SlCol;
+    e.x1 = a.x;
+    e.y1 = a.y;
+    e.x2 = b.x;
+    e.y2 = b.y;
+    EndEntity();
+}
+
+void TP::Solid3(TPoint a, TPoint b, TPoint c) {
+    TJwwEntSld3& e = Append(EntKindSolid3, g.EntSld3N, g.EntSld3);
+    e.Color = g.w_SlCol;
+    e.x1 = a.x;
+    e.y1 = a.y;
+    e.x2 = b.x;
+    e.y2 = b.y;
+    e.x3 = c.x;
+    e.y3 = c.y;
+    EndEntity();
+}
+
+void TP::Solid4(TPoint a, TPoint b, TPoint c, TPoint d) {
+    TJwwEntSld4& e = Append(EntKindSolid4, g.EntSld4N, g.EntSld4);
+    e.Color = g.w_SlCol;
+    e.x1 = a.x;
+    e.y1 = a.y;
+    e.x2 = b.x;
+    e.y2 = b.y;
+    e.x3 = c.x;
+    e.y3 = c.y;
+    e.x4 = d.x;
+    e.y4 = d.y;
+    EndEntity();
+}
+
+// Corners that coincide make a solid of fewer corners; the first rule that holds decides which
+// corners it keeps.
+void TP::Solid2Points(int) {
+    Solid2(P(1), P(3));
+}
+
+void TP::Solid3Points(int) {
+    const TPoint p1 = P(1), p2 = P(3), p3 = P(5);
+    if (Coincide(p1, p2))
+        Solid2(p1, p3);
+    else if (Coincide(p2, p3))
+        Solid2(p1, p2);
+    else
+        Solid3(p1, p2, p3);
+}
+
+void TP::Solid4Points(int) {
+    const TPoint p1 = P(1), p2 = P(3), p3 = P(5), p4 = P(7);
+    if (Coincide(p1, p2) && Coincide(p1, p3))
+        Solid2(p1, p4);
+    else if (Coincide(p2, p3) && Coincide(p2, p4))
+        Solid2(p1, p2);
+    else if (Coincide(p1, p2) && Coincide(p3, p4))
+        Solid2(p1, p3);
+    else if (Coincide(p4, p1) || Coincide(p4, p2) || Coincide(p4, p3))
+        Solid3(p1, p2, p3);
+    else if (Coincide(p3, p1) || Coincide(p3, p2))
+        Solid3(p1, p2, p4);
+    else if (Coincide(p2, p1))
+        Solid3(p1, p3, p4);
+    else
+        Solid4(p1, p2, p3, p4);
 }
 
 template <class T>
-void TJGdata::TTempParser::RoundSolid(int kind, int& count, std::vector<T>& array) {
-    T* e = Append(kind, count, array);
-    if (!e) return;
-    e->Color = g.w_SlCol;
-    e->cx = F(1);
-    e->cy = F(2);
-    e->cr = F(3);
-    e->he = F(4);
-    e->ka = F(5);
-    e->sa = F(6);
-    e->da = F(7);
+void TP::FillRound(T& e) {
+    e.Color = g.w_SlCol;
+    e.cx = F(1);
+    e.cy = F(2);
+    e.cr = F(3);
+    e.he = F(4);
+    e.ka = F(5);
+    e.sa = F(6);
+    e.da = F(7);
     if constexpr (std::is_same_v<T, TJwwEntSldC>)
-        e->fl = I(8);
+        e.fl = I(8);
     else
-        e->ri = F(8);
+        e.ri = F(8);
     EndEntity();
 }
 
-bool TJGdata::TTempParser::SolidRecord(const std::u16string& t0, int n) {
-    if (t0.size() != 2) return false;
-    switch (t0[1]) {
-    case u'l': break;
-    case u'c':
-        if (n < 9) return false;
-        RoundSolid(EntKindSolidC, g.EntSldCN, g.EntSldC);
-        return true;
-    case u'e':
-        if (n < 9) return false;
-        RoundSolid(EntKindSolidD, g.EntSldEN, g.EntSldE);
-        return true;
-    case u'o':
-        if (n < 9) return false;
-        RoundSolid(EntKindSolidO, g.EntSldON, g.EntSldO);
-        return true;
-    case u'g':
-        if (n < 9) return false;
-        RoundSolid(EntKindSolidG, g.EntSldGN, g.EntSldG);
-        return true;
-    default: return false;
+void TP::RoundSolid(int kind) {
+    switch (kind) {
+    case EntKindSolidC: return FillRound(Append(kind, g.EntSldCN, g.EntSldC));
+    case EntKindSolidD: return FillRound(Append(kind, g.EntSldEN, g.EntSldE));
+    case EntKindSolidO: return FillRound(Append(kind, g.EntSldON, g.EntSldO));
+    default: return FillRound(Append(kind, g.EntSldGN, g.EntSldG));
     }
-
-    // "sl": corners that coincide make a solid of fewer corners; the first rule that holds
-    // decides which corners it keeps.
-    if (n == 5) {
-        Solid2(P(1), P(3));
-        return true;
-    }
-    if (n == 7) {
-        const TPoint p1 = P(1), p2 = P(3), p3 = P(5);
-        if (Coincide(p1, p2))
-            Solid2(p1, p3);
-        else if (Coincide(p2, p3))
-            Solid2(p1, p2);
-        else
-            Solid3(p1, p2, p3);
-        return true;
-    }
-    if (n >= 9) {
-        const TPoint p1 = P(1), p2 = P(3), p3 = P(5), p4 = P(7);
-        if (Coincide(p1, p2) && Coincide(p1, p3))
-            Solid2(p1, p4);
-        else if (Coincide(p2, p3) && Coincide(p2, p4))
-            Solid2(p1, p2);
-        else if (Coincide(p1, p2) && Coincide(p3, p4))
-            Solid2(p1, p3);
-        else if (Coincide(p4, p1) || Coincide(p4, p2) || Coincide(p4, p3))
-            Solid3(p1, p2, p3);
-        else if (Coincide(p3, p1) || Coincide(p3, p2))
-            Solid3(p1, p2, p4);
-        else if (Coincide(p2, p1))
-            Solid3(p1, p3, p4);
-        else
-            Solid4(p1, p2, p3, p4);
-        return true;
-    }
-    return false;
 }
 
-void TJGdata::TTempParser::PlainLine() {
+void TP::PlainLine(int) {
     const double x1 = F(0), y1 = F(1), x2 = F(2), y2 = F(3);
     if (!g.w_DimFl) {
-        TJwwEntLine* e = Append(EntKindLine, g.EntLineN, g.EntLine);
-        if (!e) return;
-        e->CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
-        e->x1 = x1;
-        e->y1 = y1;
-        e->x2 = x2;
-        e->y2 = y2;
+        TJwwEntLine& e = Append(EntKindLine, g.EntLineN, g.EntLine);
+        e.CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
+        e.x1 = x1;
+        e.y1 = y1;
+        e.x2 = x2;
+        e.y2 = y2;
     } else {
         // The line of the dimension announced by "msg" waits here for its "cs" text.
         TJwwEntLine& held = g.EntSunLine;
@@ -632,6 +762,7 @@ void TJGdata::TTempParser::PlainLine() {
         held.x2 = x2;
         held.y2 = y2;
     }
+    // The plain line keeps the curve and dimension groups open.
     g.w_Attr = 0;
     g.w_IPNo = 0;
 }
@@ -650,33 +781,38 @@ void ReserveForRecords(TJGdata& g, const TTextStart& start) {
     if (start.encoding == TTextEncoding::Utf16LE || start.encoding == TTextEncoding::Utf16BE ||
         start.head.empty())
         return; // UTF-16: no byte stands for a character here
-    std::size_t line = 0, circle = 0, point = 0, text = 0, dim = 0, block = 0, solid = 0,
-                solidC = 0, solidE = 0, solidO = 0, solidG = 0;
+    // Lines seen, by the kind they may make; index 0 counts the order list's entries.
+    std::array<std::size_t, EntKindSolidG + 1> seen{};
     const char* p = start.head.data();
     const char* const end = p + start.head.size();
+    // A line that may make an entity gives one order entry and counts for each kind it may make.
+    const auto line = [&seen](std::initializer_list<int> kinds) {
+        ++seen[0];
+        for (const int kind : kinds) ++seen[static_cast<size_t>(kind)];
+    };
     // A line cut off at the end of the block is not counted; a guess can do without it.
     while (end - p >= 3) {
         const char a = p[0], b = p[1];
         if ((a >= '0' && a <= '9') || a == '-' || a == '.') {
-            ++line;
+            line({EntKindLine});
         } else if (a == 'c') {
             if (b == 'i')
-                ++circle;
+                line({EntKindCircle, EntKindArc});
             else if (b != 'n' && b != 'c' && p[2] == ' ')
-                ++text;
+                line({EntKindText});
         } else if (a == 'p' && b == 't') {
-            ++point;
+            line({EntKindPoint, EntKindMark});
         } else if (a == 'm' && b == 's') {
-            ++dim;
+            ++seen[EntKindDim]; // its entry comes with its "cs" line, counted as a text
         } else if (a == 'B' && b == 'L') {
-            ++block;
+            line({EntKindBlock});
         } else if (a == 's') {
             switch (b) {
-            case 'l': ++solid; break;
-            case 'c': ++solidC; break;
-            case 'e': ++solidE; break;
-            case 'o': ++solidO; break;
-            case 'g': ++solidG; break;
+            case 'l': line({EntKindSolid2, EntKindSolid3, EntKindSolid4}); break;
+            case 'c': line({EntKindSolidC}); break;
+            case 'e': line({EntKindSolidD}); break;
+            case 'o': line({EntKindSolidO}); break;
+            case 'g': line({EntKindSolidG}); break;
             default: break;
             }
         }
@@ -685,29 +821,16 @@ void ReserveForRecords(TJGdata& g, const TTextStart& start) {
         p = static_cast<const char*>(next) + 1;
     }
     const double scale = static_cast<double>(start.size) / static_cast<double>(start.head.size());
-    const auto reserve = [scale](auto& array, int count, std::size_t seen) {
-        const double more = static_cast<double>(seen) * scale;
+    const auto reserve = [scale](auto& array, int count, std::size_t lines) {
+        const double more = static_cast<double>(lines) * scale;
         if (more >= 1000 && more < 1e12)
             array.reserve(static_cast<std::size_t>(count) + static_cast<std::size_t>(more) + 1000);
     };
     try {
-        reserve(g.EntNo, g.EntN,
-                line + circle + point + text + block + solid + solidC + solidE + solidO + solidG);
-        reserve(g.EntLine, g.EntLineN, line);
-        reserve(g.EntCirc, g.EntCircN, circle);
-        reserve(g.EntArc, g.EntArcN, circle);
-        reserve(g.EntText, g.EntTextN, text);
-        reserve(g.EntDim, g.EntDimN, dim);
-        reserve(g.EntPnt, g.EntPntN, point);
-        reserve(g.EntMark, g.EntMarkN, point);
-        reserve(g.EntBlk, g.EntBlkN, block);
-        reserve(g.EntSld2, g.EntSld2N, solid);
-        reserve(g.EntSld3, g.EntSld3N, solid);
-        reserve(g.EntSld4, g.EntSld4N, solid);
-        reserve(g.EntSldC, g.EntSldCN, solidC);
-        reserve(g.EntSldE, g.EntSldEN, solidE);
-        reserve(g.EntSldO, g.EntSldON, solidO);
-        reserve(g.EntSldG, g.EntSldGN, solidG);
+        reserve(g.EntNo, g.EntN, seen[0]);
+        g.ForEachKind([&](int kind, int count, auto& array) {
+            reserve(array, count, seen[static_cast<size_t>(kind)]);
+        });
     } catch (...) {
         // Without the room the arrays grow as they fill.
     }

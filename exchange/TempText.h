@@ -10,11 +10,13 @@ namespace k802 {
 
 constexpr int TempTokenSlots = 400;
 
-// The token slots of one line, reused from line to line so that a whole file costs no allocation
-// per line once the slots have grown to the longest tokens.
+// The tokens of one line. A token is a view into the line itself, or, when a character inside it
+// was dropped (a control character, the first double quote), into scratch, which holds such
+// tokens end to end. The views last until the line or the next split changes.
 struct TTempTokens {
-    std::array<std::u16string, TempTokenSlots> slot;
+    std::array<std::u16string_view, TempTokenSlots> slot;
     int n = 0; // token count of the last line split; 0 when that line is to be ignored
+    std::u16string scratch;
 };
 
 // Splits line into tokens. Blanks and tabs separate tokens until the first double quote (dropped)

@@ -97,7 +97,7 @@ void PutLine(TJGdata& jg, std::u16string_view s) {
     const int n = std::max(jg.t_MemN, 0) + 1;
     // The length grows in blocks of 1000 lines, as the entity arrays do; this also covers a count
     // moved past the buffer by hand.
-    const size_t length = (static_cast<size_t>(n) + 999) / 1000 * 1000;
+    const size_t length = BlockLength(static_cast<size_t>(n));
     if (jg.t_Mem.size() < length) jg.t_Mem.resize(length);
     jg.t_Mem.Set(static_cast<size_t>(n) - 1, s);
     jg.t_MemN = n;
@@ -384,6 +384,10 @@ void TJGdata::S_SCol(int col) try {
     OutOfMemory = true;
 }
 
+// The line of S_SCol, but with only the solid colour tested and recorded: the line colour memory is
+// left alone although the host's line colour is 10 afterwards. Callers set a solid's colour with it
+// between objects whose line colour they send themselves, and their next S_Col is then written or
+// suppressed against what they sent, as it always has been.
 void TJGdata::S_SColRGB(int r, int g, int b) try {
     if (r < 0 || r > 255) r = 0;
     if (g < 0 || g > 255) g = 0;
@@ -756,6 +760,9 @@ void TJGdata::S_EntDim(int i, int a1, int a2, int a3, int a4, int a5, int a6, in
           e->txt.st);
 }
 
+// Of the solids only the two-point "sl" and the "se" are sent with a width: the host keeps a line
+// width with these two kinds (a solid of two points is a stroke of that width), while the others
+// are areas that have none.
 void TJGdata::S_EntSld2(int i, int a1, int a2, int a3, int a5, int a8) {
     const TJwwEntSld2* e = Rec(EntSld2, EntSld2N, i);
     if (e == nullptr) return;
