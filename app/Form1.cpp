@@ -236,12 +236,16 @@ TRunResult TForm1::RunGaibuProc() {
         view_.SetStatusText(u"点マーカデータ参照中です");
         if (ch2) AppendCircles(jg, EntKindMark, jg.EntMark, jg.EntMarkN, lineType, width, e_r);
 
+        // The commands go to the new file as they are made, so that a large selection is never
+        // held a second time as command lines; JWC_TEMP.TXT itself is replaced only at the end.
+        if (!jg.StreamTempFile(TempFile()))
+            return Result = jg.OutOfMemory ? TRunResult::OutOfMemory : TRunResult::WriteFailed;
+        const int stops = jg.t_StopN;
         jg.SendMem(u"hd");
         jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
         view_.SetStatusText(u"ファイル生成中です");
-        if (jg.OutOfMemory) return Result = TRunResult::OutOfMemory;
-        // Escape empties the buffer, "hd" and all: what is left deletes nothing.
-        const bool stopped = jg.t_MemN == 0 || jg.t_Mem[0] != u"hd";
+        // Escape abandons the lines, "hd" and all: what is left deletes nothing.
+        const bool stopped = jg.t_StopN != stops;
         if (!jg.SaveTempFile(TempFile()))
             return Result = jg.OutOfMemory ? TRunResult::OutOfMemory : TRunResult::WriteFailed;
         return Result = stopped ? TRunResult::Stopped : TRunResult::Written;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,28 @@ void GrowForCount(std::vector<T>& array, int n) {
     array.resize(length);
 }
 
+class TTextFileWriter;
+
+// The command file while it is written as the commands are made, between StreamTempFile and
+// SaveTempFile. A copy of a store does not take it over: a file has one writer.
+class TCommandStream {
+public:
+    TCommandStream();
+    TCommandStream(const TCommandStream&) noexcept;            // an empty stream
+    TCommandStream& operator=(const TCommandStream&) noexcept; // gives this one up
+    ~TCommandStream();
+
+    TTextFileWriter* Writer() const { return writer_.get(); }
+    const std::u16string& FileName() const { return fileName_; }
+    void Start(std::unique_ptr<TTextFileWriter> writer, std::u16string fileName);
+    // Ends the stream; an uncommitted file is given up.
+    void Close() noexcept;
+
+private:
+    std::unique_ptr<TTextFileWriter> writer_;
+    std::u16string fileName_;
+};
+
 struct TJGdataAccess; // the tests' window onto the private working attributes
 class TTempParser;    // the reader's record rules, which set the working attributes
 
@@ -271,7 +294,9 @@ public:
     std::vector<TJwwEntSldD> EntSldG;
 
     int t_MemN = 0;
-    TLineBuffer t_Mem; // command lines waiting for SaveTempFile
+    TLineBuffer t_Mem;       // command lines waiting for SaveTempFile
+    TCommandStream t_Stream; // where the lines go instead, from StreamTempFile to SaveTempFile
+    int t_StopN = 0;         // how often StopJwwGaibu abandoned the lines gathered
     int t_PLineN = 0;
     std::vector<TJwwPLine> t_PLine; // polyline segments; length always t_PLineN
 
@@ -396,6 +421,13 @@ public:
     // complete and on the disk; true when it was. On any failure, and without writing at all when
     // OutOfMemory is set, the file is left exactly as it was.
     bool SaveTempFile(const std::u16string& fn);
+    // The same file written as the commands are made, for a run too large to hold them: from here
+    // on every command line goes straight to a new file beside fn, in the encoding MojiCode gives,
+    // instead of into t_Mem (t_MemN still counts them; StopJwwGaibu starts the file afresh), and
+    // SaveTempFile(fn) puts that file in place of fn, with "hq" for no line, by the same rules.
+    // Until then fn is untouched; a stream that is never saved leaves it as it was. False when
+    // the new file cannot be made; the lines then go into the buffer as before.
+    bool StreamTempFile(const std::u16string& fn);
 
     // ---- writer: attribute commands (written only on a change or when forced)
     void S_LGrp(int lgrp);

@@ -87,6 +87,8 @@ void TJGdata::DataInit() {
 
     t_MemN = 0;
     t_Mem.clear();
+    t_Stream.Close();
+    t_StopN = 0;
     t_PLineN = 0;
     t_PLine.clear();
 
@@ -120,6 +122,7 @@ void TJGdata::DataFree() {
     ForEachKind([](int, int& count, auto& array) { Release(array, count); });
     t_Mem.clear();
     t_MemN = 0;
+    t_Stream.Close();
     Release(t_PLine, t_PLineN);
 }
 

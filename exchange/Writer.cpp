@@ -15,96 +15,156 @@
 #include "util/TextFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace k802 {
 namespace {
 
-// One command line being composed. It stays in a buffer on the stack while it fits, so a line
-// costs a single allocation, the one of its place in the command buffer; only long texts spill.
+// One command line being composed: as ASCII bytes while every character is ASCII, which is every
+// line but a text's with characters of its own, and as UTF-16 from the first other character on.
+// It stays in a buffer on the stack while it fits; only long texts spill.
 class TLine {
 public:
     TLine() = default;
-    explicit TLine(std::u16string_view keyword) { Add(keyword); }
+    explicit TLine(std::string_view keyword) { Add(keyword); }
     TLine(const TLine&) = delete;
     TLine& operator=(const TLine&) = delete;
 
-    void Add(std::u16string_view s) {
-        if (!spilled_ && n_ + s.size() <= kSmall) {
-            std::copy(s.begin(), s.end(), buf_ + n_);
-            n_ += s.size();
+    // ASCII only.
+    void Add(std::string_view ascii) {
+        if (wide_) {
+            text_.append(ascii.begin(), ascii.end());
+        } else if (!spilled_ && n_ + ascii.size() <= kSmall) {
+            std::memcpy(small_ + n_, ascii.data(), ascii.size());
+            n_ += ascii.size();
+        } else {
+            Spill();
+            large_.append(ascii);
+        }
+    }
+    void Add(char c) { Add(std::string_view(&c, 1)); }
+    // Any text.
+    void Add(std::u16string_view text) {
+        if (!wide_ && !IsAscii(text)) {
+            const std::string_view ascii = Ascii();
+            text_.reserve(ascii.size() + text.size());
+            text_.assign(ascii.begin(), ascii.end());
+            wide_ = true;
+        }
+        if (wide_) {
+            text_.append(text);
             return;
         }
-        if (!spilled_) {
-            long_.reserve(n_ + s.size() + 16);
-            long_.assign(buf_, n_);
-            spilled_ = true;
+        char narrow[kSmall];
+        while (!text.empty()) {
+            const size_t k = std::min(text.size(), kSmall);
+            for (size_t i = 0; i < k; ++i) narrow[i] = static_cast<char>(text[i]);
+            Add(std::string_view(narrow, k));
+            text.remove_prefix(k);
         }
-        long_.append(s);
     }
-    void Add(char16_t c) { Add(std::u16string_view(&c, 1)); }
 
     // A number token, set off by one blank from whatever precedes it.
     void Real(double v) {
         Blank();
-        char16_t digits[kFloatTextMax];
-        Add(std::u16string_view(digits, static_cast<size_t>(FloatToText(v, digits) - digits)));
+        char digits[kFloatTextMax];
+        Add(std::string_view(digits, static_cast<size_t>(FloatToText(v, digits) - digits)));
     }
     void Int(int v) {
         Blank();
-        Add(IntToText(v));
+        Glued(v);
+    }
+    // An integer glued to what precedes it, as in "lc5".
+    void Glued(int v) {
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        Add(std::string_view(digits, static_cast<size_t>(end - digits)));
     }
     // Layer groups and layers: upper-case hexadecimal of the value as an unsigned 32-bit number.
     void Hex(int v) {
-        char16_t digits[8];
-        int n = 0;
+        char digits[8];
+        int n = 8;
         auto u = static_cast<unsigned>(v);
         do {
-            digits[n++] = u"0123456789ABCDEF"[u & 15u];
+            digits[--n] = "0123456789ABCDEF"[u & 15u];
             u >>= 4;
         } while (u != 0);
-        while (n > 0) Add(digits[--n]);
+        Add(std::string_view(digits + n, static_cast<size_t>(8 - n)));
     }
     // The text token that ends a text or dimension line: a blank, a double quote and the text
     // itself, with no closing quote (the host reads the rest of the line as the text).
     void TextToken(std::u16string_view text) {
-        Add(u" \"");
+        Add(" \"");
         Add(text);
     }
 
-    std::u16string_view View() const {
-        return spilled_ ? std::u16string_view(long_) : std::u16string_view(buf_, n_);
+    bool Wide() const { return wide_; }
+    std::string_view Ascii() const {
+        return spilled_ ? std::string_view(large_) : std::string_view(small_, n_);
     }
+    std::u16string_view Text() const { return text_; }
 
 private:
     void Blank() {
-        if (!View().empty()) Add(u' ');
+        if (wide_ ? !text_.empty() : !Ascii().empty()) Add(' ');
+    }
+    void Spill() {
+        if (spilled_) return;
+        large_.reserve(n_ + 64);
+        large_.assign(small_, n_);
+        spilled_ = true;
     }
 
     static constexpr size_t kSmall = 240;
-    char16_t buf_[kSmall];
+    char small_[kSmall];
     size_t n_ = 0;
     bool spilled_ = false;
-    std::u16string long_;
+    std::string large_;
+    bool wide_ = false;
+    std::u16string text_;
 };
 
-// SendMem without the copy into a temporary text: the line goes straight into its slot. The count
-// is raised only once the line is stored, so a failed allocation leaves the buffer as it was.
-void PutLine(TJGdata& jg, std::u16string_view s) {
+// Stores a command line: straight into the command file when one is being streamed, else into
+// the next slot of the buffer. The count is raised only once the line is stored, so a failed
+// allocation leaves the buffer as it was.
+template <class Line>
+void Store(TJGdata& jg, Line line) {
     const int n = std::max(jg.t_MemN, 0) + 1;
+    if (TTextFileWriter* stream = jg.t_Stream.Writer()) {
+        stream->Line(line);
+        jg.t_MemN = n;
+        return;
+    }
     // The length grows in blocks of 1000 lines, as the entity arrays do; this also covers a count
     // moved past the buffer by hand.
     const size_t length = BlockLength(static_cast<size_t>(n));
     if (jg.t_Mem.size() < length) jg.t_Mem.resize(length);
-    jg.t_Mem.Set(static_cast<size_t>(n) - 1, s);
+    if constexpr (std::is_same_v<Line, std::string_view>)
+        jg.t_Mem.SetAscii(static_cast<size_t>(n) - 1, line);
+    else
+        jg.t_Mem.Set(static_cast<size_t>(n) - 1, line);
     jg.t_MemN = n;
 }
 
+void PutLine(TJGdata& jg, std::u16string_view s) {
+    Store(jg, s);
+}
+
+void PutLine(TJGdata& jg, std::string_view ascii) {
+    Store(jg, ascii);
+}
+
 void PutLine(TJGdata& jg, const TLine& line) {
-    PutLine(jg, line.View());
+    if (line.Wide())
+        Store(jg, line.Text());
+    else
+        Store(jg, line.Ascii());
 }
 
 // The live record i of a kind array, or nullptr for an index outside it.
@@ -190,7 +250,7 @@ void TJGdata::SendMem(const std::u16string& s) try { PutLine(*this, s); } catch 
 }
 
 void TJGdata::S_Comment(const std::u16string& s) try {
-    TLine line(u"h#");
+    TLine line("h#");
     line.Add(s);
     PutLine(*this, line);
 } catch (...) {
@@ -200,9 +260,37 @@ void TJGdata::S_Comment(const std::u16string& s) try {
 void TJGdata::StopJwwGaibu() {
     t_MemN = 0;
     t_Mem.clear();
+    ++t_StopN;
+    if (TTextFileWriter* stream = t_Stream.Writer()) stream->Restart();
+}
+
+bool TJGdata::StreamTempFile(const std::u16string& fn) {
+    try {
+        auto writer = std::make_unique<TTextFileWriter>();
+        if (!writer->Open(fn, MojiCode)) return false;
+        t_Stream.Start(std::move(writer), fn);
+        return true;
+    } catch (...) {
+        OutOfMemory = true;
+        return false;
+    }
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
+    if (TTextFileWriter* stream = t_Stream.Writer(); stream && t_Stream.FileName() == fn) {
+        // The lines are in the new file already; what is left is to finish it, or to give it up.
+        bool written = false;
+        try {
+            if (!OutOfMemory) {
+                if (t_MemN <= 0) stream->Line(std::string_view("hq"));
+                written = stream->Commit();
+            }
+        } catch (...) {
+            OutOfMemory = true;
+        }
+        t_Stream.Close();
+        return written;
+    }
     if (OutOfMemory) return false;
     try {
         const size_t n = std::min(static_cast<size_t>(std::max(t_MemN, 0)), t_Mem.size());
@@ -226,11 +314,29 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     }
 }
 
+TCommandStream::TCommandStream() = default;
+TCommandStream::TCommandStream(const TCommandStream&) noexcept {}
+TCommandStream& TCommandStream::operator=(const TCommandStream& other) noexcept {
+    if (this != &other) Close();
+    return *this;
+}
+TCommandStream::~TCommandStream() = default;
+
+void TCommandStream::Start(std::unique_ptr<TTextFileWriter> writer, std::u16string fileName) {
+    writer_ = std::move(writer);
+    fileName_ = std::move(fileName);
+}
+
+void TCommandStream::Close() noexcept {
+    writer_.reset();
+    fileName_.clear();
+}
+
 // ---------------------------------------------------------------- attribute commands
 
 void TJGdata::S_LGrp(int lgrp) try {
     if (!w_FlgLGrp && lgrp == w_LGrp) return;
-    TLine line(u"lg");
+    TLine line("lg");
     line.Hex(lgrp);
     PutLine(*this, line);
     w_LGrp = lgrp;
@@ -244,7 +350,7 @@ void TJGdata::S_LGrp(int lgrp) try {
 
 void TJGdata::S_Lay(int lay) try {
     if (!w_FlgLay && lay == w_Lay) return;
-    TLine line(u"ly");
+    TLine line("ly");
     line.Hex(lay);
     PutLine(*this, line);
     w_Lay = lay;
@@ -256,8 +362,8 @@ void TJGdata::S_Lay(int lay) try {
 void TJGdata::S_Col(int col, int mode) try {
     if (mode == 1) col = GetColorItems(col);
     if (!w_FlgCol && col == w_Col) return;
-    TLine line(u"lc");
-    line.Add(IntToText(col));
+    TLine line("lc");
+    line.Glued(col);
     PutLine(*this, line);
     w_Col = col;
     w_FlgCol = false;
@@ -269,8 +375,8 @@ void TJGdata::S_Col(int col, int mode) try {
 void TJGdata::S_Ltp(int ltp, int mode) try {
     if (mode == 1) ltp = GetLtypeItems(ltp);
     if (!w_FlgLtp && ltp == w_Ltp) return;
-    TLine line(u"lt");
-    line.Add(IntToText(ltp));
+    TLine line("lt");
+    line.Glued(ltp);
     PutLine(*this, line);
     w_Ltp = ltp;
     w_FlgLtp = false;
@@ -284,8 +390,8 @@ void TJGdata::S_Wid(int wid) try {
     if (wid == -1) wid = CurWid;
     if (wid < 0 || wid > 30000) wid = 0;
     if (!w_FlgWid && wid == w_Wid) return;
-    TLine line(u"lw");
-    line.Add(IntToText(wid));
+    TLine line("lw");
+    line.Glued(wid);
     PutLine(*this, line);
     w_Wid = wid;
     w_FlgWid = false;
@@ -307,9 +413,9 @@ void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode)
     const bool sizesDiffer =
         mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
     if (!w_FlgMjs && mjs == w_Mjs && !sizesDiffer) return;
-    TLine line(u"cn");
+    TLine line("cn");
     if (mjs == 0) {
-        line.Add(u'0');
+        line.Add('0');
         line.Real(mw);
         line.Real(mh);
         line.Real(md);
@@ -322,7 +428,7 @@ void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode)
     } else {
         // Styles 1..10 take their sizes and colour from the host's own style table. (A current
         // style outside 0..10 read from the exchange file is passed on in the same form.)
-        line.Add(IntToText(mjs));
+        line.Glued(mjs);
         PutLine(*this, line);
     }
     w_Mjs = mjs;
@@ -334,8 +440,8 @@ void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode)
 void TJGdata::S_Mbs(int mbs) try {
     if (mbs < 0 || mbs > 8) mbs = 0;
     if (!w_FlgMbs && mbs == w_Mbs) return;
-    TLine line(u"cc");
-    line.Add(IntToText(mbs));
+    TLine line("cc");
+    line.Glued(mbs);
     PutLine(*this, line);
     w_Mbs = mbs;
     w_FlgMbs = false;
@@ -347,7 +453,7 @@ void TJGdata::S_Font(const std::u16string& fnt) try {
     const std::u16string& font = fnt.empty() || fnt == u"<>" ? CurFont : fnt;
     if (!w_FlgFont && font == w_Font) return;
     // The quote turns the host's token separator off, so a font name may hold blanks.
-    TLine line(u"cn\"$");
+    TLine line("cn\"$");
     line.Add(font);
     PutLine(*this, line);
     w_Font = font;
@@ -359,8 +465,8 @@ void TJGdata::S_Font(const std::u16string& fnt) try {
 void TJGdata::S_PCol(int col, int mode) try {
     if (mode == 1) col = GetColorItems(col);
     if (!w_FlgPCol && col == w_PtCol) return;
-    TLine line(u"pn");
-    line.Add(IntToText(col));
+    TLine line("pn");
+    line.Glued(col);
     PutLine(*this, line);
     w_PtCol = col;
     w_FlgPCol = false;
@@ -373,7 +479,7 @@ void TJGdata::S_SCol(int col) try {
     // "lc10 c" sets the line colour to 10 as well, so it is due whenever another line colour
     // was sent last, even when the RGB value is unchanged.
     if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
-    TLine line(u"lc10");
+    TLine line("lc10");
     line.Int(col);
     PutLine(*this, line);
     w_SlCol = col;
@@ -394,7 +500,7 @@ void TJGdata::S_SColRGB(int r, int g, int b) try {
     if (b < 0 || b > 255) b = 0;
     const int c = r + 256 * g + 65536 * b;
     if (!w_FlgSCol && c == w_SlCol) return;
-    TLine line(u"lc10");
+    TLine line("lc10");
     line.Int(c);
     PutLine(*this, line);
     w_SlCol = c;
@@ -408,12 +514,12 @@ void TJGdata::S_Attr(int att) {
 }
 
 void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) try {
-    if (at1) PutLine(*this, u"z1");
-    if (at2) PutLine(*this, u"z2");
-    if (at3) PutLine(*this, u"z3");
+    if (at1) PutLine(*this, std::string_view("z1"));
+    if (at2) PutLine(*this, std::string_view("z2"));
+    if (at3) PutLine(*this, std::string_view("z3"));
     // z5 includes what z4 says, so z4 is never sent beside it.
-    if (at4 && !at5) PutLine(*this, u"z4");
-    if (at5) PutLine(*this, u"z5");
+    if (at4 && !at5) PutLine(*this, std::string_view("z4"));
+    if (at5) PutLine(*this, std::string_view("z5"));
 } catch (...) {
     OutOfMemory = true;
 }
@@ -423,7 +529,7 @@ void TJGdata::S_Attr(int at1, int at2, int at3, int at4, int at5) {
 }
 
 void TJGdata::S_Area() try {
-    TLine line(u"hn");
+    TLine line("hn");
     line.Real(AreaX1);
     line.Real(AreaY1);
     line.Real(AreaX2);
@@ -448,7 +554,7 @@ void TJGdata::S_Line(double x1, double y1, double x2, double y2) try {
 }
 
 void TJGdata::S_Ten(double x, double y) try {
-    TLine line(u"pt");
+    TLine line("pt");
     line.Real(x);
     line.Real(y);
     PutLine(*this, line);
@@ -459,7 +565,7 @@ void TJGdata::S_Ten(double x, double y) try {
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) try {
     if (cod < -7 || cod > 11) cod = -3;
     if (std::fabs(bai) <= kTolerance) bai = 1;
-    TLine line(u"pt");
+    TLine line("pt");
     line.Real(x);
     line.Real(y);
     line.Real(bai);
@@ -472,7 +578,7 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) try {
 
 void TJGdata::S_Circle(double x, double y, double r) try {
     if (!(r > kTolerance)) return;
-    TLine line(u"ci");
+    TLine line("ci");
     line.Real(x);
     line.Real(y);
     line.Real(r);
@@ -483,7 +589,7 @@ void TJGdata::S_Circle(double x, double y, double r) try {
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) try {
     if (!(r > kTolerance && std::fabs(h) > kTolerance)) return;
-    TLine line(u"ci");
+    TLine line("ci");
     line.Real(x);
     line.Real(y);
     line.Real(r);
@@ -498,8 +604,8 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
 
 void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2,
                      const std::u16string& m) try {
-    static constexpr std::u16string_view keywords[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                                       u"cp", u"ct", u"ck", u"cz", u"c2"};
+    static constexpr std::string_view keywords[] = {"ch", "cv", "cs", "cr", "co",
+                                                    "cp", "ct", "ck", "cz", "c2"};
     if (ZeroVector(x2, y2)) return;
     // A text of nothing but blanks would make an invisible object on the host's side.
     if (RemoveBlanks(m).empty()) return;
@@ -517,7 +623,7 @@ void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2,
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) try {
     if (Coincide(lx1, ly1, lx2, ly2) || ZeroVector(tx2, ty2)) return;
-    TLine text(u"cs");
+    TLine text("cs");
     text.Real(tx1);
     text.Real(ty1);
     text.Real(tx2);
@@ -532,7 +638,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     dimLine.Real(ly1);
     dimLine.Real(lx2);
     dimLine.Real(ly2);
-    PutLine(*this, u"msg");
+    PutLine(*this, std::string_view("msg"));
     PutLine(*this, dimLine);
     PutLine(*this, text);
 } catch (...) {
@@ -541,7 +647,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) try {
     if (Coincide(x1, y1, x2, y2)) return;
-    TLine line(u"sl");
+    TLine line("sl");
     line.Real(x1);
     line.Real(y1);
     line.Real(x2);
@@ -553,7 +659,7 @@ void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) try {
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) try {
     if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
-    TLine line(u"sl");
+    TLine line("sl");
     line.Real(x1);
     line.Real(y1);
     line.Real(x2);
@@ -575,7 +681,7 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
     if (Coincide(x2, y2, x3, y3)) return S_Solid3(x1, y1, x2, y2, x4, y4);
     if (Coincide(x2, y2, x4, y4)) return;
     if (Coincide(x3, y3, x4, y4)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-    TLine line(u"sl");
+    TLine line("sl");
     line.Real(x1);
     line.Real(y1);
     line.Real(x2);
@@ -593,7 +699,7 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
                        int cod) try {
     if (!(r > kTolerance && std::fabs(h) > kTolerance)) return;
     if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
-    TLine line(u"sc");
+    TLine line("sc");
     for (double v : {x, y, r, h, ka, sa, da}) line.Real(v);
     line.Int(cod);
     PutLine(*this, line);
@@ -605,7 +711,7 @@ void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double
                        int cod) try {
     if (!(r > kTolerance && std::fabs(h) > kTolerance)) return;
     if (cod != 0 && cod != 100) return;
-    TLine line(u"se");
+    TLine line("se");
     for (double v : {x, y, r, h, ka, sa, da}) line.Real(v);
     line.Int(cod);
     PutLine(*this, line);
@@ -617,7 +723,7 @@ void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double
                        double ri) try {
     if (!(r > kTolerance && ri > kTolerance && ri < r - kTolerance && std::fabs(h) > kTolerance))
         return;
-    TLine line(u"so");
+    TLine line("so");
     for (double v : {x, y, r, h, ka, sa, da, ri}) line.Real(v);
     PutLine(*this, line);
 } catch (...) {
@@ -628,18 +734,18 @@ void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double
                        double ri) try {
     if (!(r > kTolerance && ri > kTolerance && ri < r - kTolerance && std::fabs(h) > kTolerance))
         return;
-    TLine line(u"sg");
+    TLine line("sg");
     for (double v : {x, y, r, h, ka, sa, da, ri}) line.Real(v);
     PutLine(*this, line);
 } catch (...) {
     OutOfMemory = true;
 }
 
-void TJGdata::S_PLineStart() try { PutLine(*this, u"pl"); } catch (...) {
+void TJGdata::S_PLineStart() try { PutLine(*this, std::string_view("pl")); } catch (...) {
     OutOfMemory = true;
 }
 
-void TJGdata::S_PLineEnd() try { PutLine(*this, u"#"); } catch (...) {
+void TJGdata::S_PLineEnd() try { PutLine(*this, std::string_view("#")); } catch (...) {
     OutOfMemory = true;
 }
 
@@ -852,7 +958,7 @@ void TJGdata::S_EntOne(const TJwwEntNo& e, int a1, int a2, int a3, int a4, int a
 void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) try {
     const int n = LiveEntries(*this);
     ReserveLines(*this, n);
-    if (Zusun) PutLine(*this, u"bz");
+    if (Zusun) PutLine(*this, std::string_view("bz"));
     // Once a line is lost the buffer cannot be written anyway; composing the rest would only
     // hold on to more memory.
     for (int i = 0; i < n && !OutOfMemory; ++i) {
@@ -871,7 +977,7 @@ void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, i
 void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) try {
     const int n = LiveEntries(*this);
     ReserveLines(*this, n);
-    if (Zusun) PutLine(*this, u"bz");
+    if (Zusun) PutLine(*this, std::string_view("bz"));
 
     // First pass: everything but the curve lines, whose (curve number, position) pairs are kept
     // in store order for the second pass.

@@ -3,6 +3,12 @@
 #include "util/Platform.h"
 #include "util/TextFile.h"
 
+#ifndef _WIN32
+#include <iconv.h>
+
+#include <cerrno>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -248,6 +254,40 @@ TEST(TextConversions, AnsiBothWays) {
     }
     EXPECT_GT(mapped, 7000);
 }
+
+#ifndef _WIN32
+// The encoder's table, made a character at a time, writes what iconv writes for the whole text:
+// every character of the Basic Multilingual Plane, the duplicated codes' choice among them.
+TEST(TextConversions, AnsiTableWritesWhatTheConverterWrites) {
+    if (!AnsiIsCp932()) GTEST_SKIP() << "the ANSI code page is not CP932";
+    std::u16string all;
+    for (char32_t c = 1; c < 0x10000; ++c)
+        if (c < 0xD800 || c > 0xDFFF) all.push_back(static_cast<char16_t>(c));
+    // The whole text through one converter, a "?" for each character it refuses.
+    std::string expected;
+    iconv_t cd = iconv_open("CP932", "UTF-16LE");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string in;
+    for (char16_t c : all) in += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    char* inPtr = in.data();
+    std::size_t inLeft = in.size();
+    std::string out(in.size() * 2, '\0');
+    while (inLeft > 0) {
+        char* outPtr = out.data();
+        std::size_t outLeft = out.size();
+        const std::size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        expected.append(out.data(), static_cast<std::size_t>(outPtr - out.data()));
+        if (result == static_cast<std::size_t>(-1)) {
+            ASSERT_EQ(errno, EILSEQ);
+            expected += '?';
+            inPtr += 2;
+            inLeft -= 2;
+        }
+    }
+    iconv_close(cd);
+    EXPECT_TRUE(TextToAnsi(all) == expected);
+}
+#endif
 
 TEST(LoadTextLines, FilesAndTheirFailures) {
     TempFolder dir;

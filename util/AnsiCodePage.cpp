@@ -183,91 +183,101 @@ void DecodeAnsi(std::string_view bytes, std::u16string& out) {
         DecodeAnsiTable(t, p, p + bytes.size(), out.data() + start) - out.data()));
 }
 
-std::string EncodeAnsi(std::u16string_view text) {
-    std::string out;
+namespace {
+
+// The bytes of one character in the code page; size 0 for a character it cannot hold.
+struct TAnsiChar {
+    char bytes[4];
+    std::uint8_t size;
+};
+using TAnsiPage = std::array<TAnsiChar, 256>;
+
+// Encodes the 256 characters from first on, one at a time through the system's converter: every
+// code page here is stateless, so a character's bytes do not depend on its neighbours.
+std::unique_ptr<TAnsiPage> BuildAnsiPage(char16_t first) {
+    auto page = std::make_unique<TAnsiPage>();
 #ifdef _WIN32
-    if (GetACP() == CP_UTF8) {
-        AppendUtf8(out, text);
-        return out;
+    for (int i = 0; i < 256; ++i) {
+        const wchar_t c = static_cast<wchar_t>(first + i);
+        TAnsiChar& out = (*page)[static_cast<size_t>(i)];
+        BOOL usedDefault = FALSE;
+        // No best-fit replacements: a character the code page does not hold is not written.
+        const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &c, 1, out.bytes,
+                                          sizeof out.bytes, nullptr, &usedDefault);
+        out.size = n > 0 && !usedDefault ? static_cast<std::uint8_t>(n) : 0;
     }
-    if (text.empty() || text.size() > 0x7FFFFFFF) return out;
-    // No ANSI code page holds a character beyond U+FFFF, and some Windows versions (Wine too)
-    // write a "?" for each half of its surrogate pair. The pair is one character: one "?".
-    std::u16string onePerPair;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (!IsHighSurrogate(text[i]) || !IsLowSurrogate(text[i + 1])) continue;
-        onePerPair.reserve(text.size());
-        for (std::size_t j = 0; j < text.size(); ++j) {
-            const bool pair =
-                IsHighSurrogate(text[j]) && j + 1 < text.size() && IsLowSurrogate(text[j + 1]);
-            onePerPair.push_back(pair ? u'?' : text[j]);
-            if (pair) ++j;
-        }
-        text = onePerPair;
-        break;
-    }
-    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-    const int n = static_cast<int>(text.size());
-    // No best-fit replacements: a character the code page does not hold becomes "?".
-    const int size =
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, n, nullptr, 0, "?", nullptr);
-    if (size <= 0) return out;
-    out.resize(static_cast<std::size_t>(size));
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, n, out.data(), size, "?", nullptr);
-    return out;
 #else
     TIconv conv("CP932", "UTF-16LE");
-    std::string in;
-    in.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        in.push_back(static_cast<char>(c & 0xFF));
-        in.push_back(static_cast<char>(c >> 8));
-    }
-    out.resize(text.size() * 2 + 16);
-    char* inPtr = in.data();
-    std::size_t inLeft = in.size();
-    std::size_t done = 0;
-    while (inLeft > 0) {
-        char* outPtr = out.data() + done;
-        std::size_t outLeft = out.size() - done;
-        std::size_t result = static_cast<std::size_t>(-1);
-        if (conv.Valid()) {
-            result = iconv(conv.cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        } else if (static_cast<unsigned char>(inPtr[1]) == 0 &&
-                   static_cast<unsigned char>(inPtr[0]) < 0x80) {
+    for (int i = 0; i < 256; ++i) {
+        const char16_t c = static_cast<char16_t>(first + i);
+        TAnsiChar& out = (*page)[static_cast<size_t>(i)];
+        out.size = 0;
+        if (!conv.Valid()) {
             // Without a converter ASCII is still written as itself.
-            *outPtr++ = inPtr[0];
-            --outLeft;
-            inPtr += 2;
-            inLeft -= 2;
-            result = 0;
-        } else {
-            errno = EILSEQ;
-        }
-        done = static_cast<std::size_t>(outPtr - out.data());
-        if (result != static_cast<std::size_t>(-1)) continue;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
+            if (c < 0x80) {
+                out.bytes[0] = static_cast<char>(c);
+                out.size = 1;
+            }
             continue;
         }
-        // The character at inPtr has no form in the code page (or is a lone surrogate): one "?"
-        // for it, two units for a surrogate pair.
-        if (out.size() - done < 1) out.resize(out.size() * 2);
-        out[done++] = '?';
-        std::size_t skip = 2;
-        const auto unitAt = [](const char* q) {
-            return static_cast<char16_t>(static_cast<unsigned char>(q[0]) |
-                                         (static_cast<unsigned char>(q[1]) << 8));
-        };
-        if (inLeft >= 4 && IsHighSurrogate(unitAt(inPtr)) && IsLowSurrogate(unitAt(inPtr + 2)))
-            skip = 4;
-        inPtr += skip;
-        inLeft -= skip;
-        if (conv.Valid()) iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
+        char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        char* inPtr = in;
+        char* outPtr = out.bytes;
+        std::size_t inLeft = 2, outLeft = sizeof out.bytes;
+        iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(conv.cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+            inLeft == 0)
+            out.size = static_cast<std::uint8_t>(outPtr - out.bytes);
     }
-    out.resize(done);
-    return out;
 #endif
+    return page;
+}
+
+// The code page's bytes of c, from a table whose pages of 256 characters are made the first time
+// one of their characters is met: a drawing uses few pages, and a converter call per line would
+// cost more than the rest of the line.
+const TAnsiChar& AnsiChar(char16_t c) {
+    static std::array<std::unique_ptr<TAnsiPage>, 256> pages;
+    std::unique_ptr<TAnsiPage>& page = pages[c >> 8];
+    if (!page) page = BuildAnsiPage(static_cast<char16_t>(c & 0xFF00));
+    return (*page)[c & 0xFF];
+}
+
+} // namespace
+
+void AppendAnsi(std::string& out, std::u16string_view text) {
+#ifdef _WIN32
+    if (AnsiTable().utf8) {
+        AppendUtf8(out, text);
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80 && AnsiTable().asciiIdentity) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        // No code page holds a character beyond U+FFFF: its surrogate pair is one "?", and so
+        // is a lone surrogate.
+        if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+            if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
+            out.push_back('?');
+            continue;
+        }
+        const TAnsiChar& a = AnsiChar(c);
+        if (a.size == 0)
+            out.push_back('?');
+        else
+            out.append(a.bytes, a.size);
+    }
+}
+
+std::string EncodeAnsi(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    AppendAnsi(out, text);
+    return out;
 }
 
 std::u16string AnsiToText(std::string_view bytes) {

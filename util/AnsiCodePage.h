@@ -33,6 +33,8 @@ char16_t* DecodeAnsiTable(const TAnsiTable& t, const unsigned char* p, const uns
 void DecodeAnsi(std::string_view bytes, std::u16string& out);
 // The text in the code page; a character it cannot hold becomes "?" (one for a surrogate pair).
 std::string EncodeAnsi(std::u16string_view text);
+// The same appended to out.
+void AppendAnsi(std::string& out, std::u16string_view text);
 
 // Whole texts, for the front ends and tests; never throw (memory running out gives "").
 std::u16string AnsiToText(std::string_view bytes);

@@ -226,6 +226,17 @@ bool TReplacement::Write(const char* bytes, std::size_t n) {
     return true;
 }
 
+bool TReplacement::Rewind() {
+    if (failed_ || temp_.empty()) return false;
+#ifdef _WIN32
+    LARGE_INTEGER zero{};
+    failed_ = !SetFilePointerEx(h_, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(h_);
+#else
+    failed_ = ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0;
+#endif
+    return !failed_;
+}
+
 bool TReplacement::Commit() {
     if (failed_ || temp_.empty()) {
         Discard();

@@ -52,6 +52,8 @@ public:
 
     bool Open(const std::u16string& target);
     bool Write(const char* bytes, std::size_t n);
+    // Drops what was written so far: the new file is empty again.
+    bool Rewind();
     // Flushes the new file to the disk and renames it over the target in one step. False when a
     // step failed, the write before it included; the target is then as it was. A target that
     // may not be written (read-only) is not replaced.

@@ -71,9 +71,7 @@ void TLineBuffer::Truncate(std::size_t n) noexcept {
     ends_.resize(n);
 }
 
-void TLineBuffer::Set(std::size_t i, std::u16string_view s) {
-    const bool wide = !IsAscii(s);
-    const std::size_t size = wide ? s.size() * 2 : s.size();
+char* TLineBuffer::Place(std::size_t i, std::size_t size, bool wide) {
     if (size > kEnd) throw std::length_error("TLineBuffer: line too long");
     if (i >= std::numeric_limits<std::size_t>::max() / 2)
         throw std::length_error("TLineBuffer: too many lines");
@@ -104,13 +102,24 @@ void TLineBuffer::Set(std::size_t i, std::u16string_view s) {
         at = 0;
     }
     ends_.insert(ends_.end(), i - keep, static_cast<std::uint32_t>(at)); // empty lines
-    char* const out = blocks_.back().bytes.get() + at;
+    ends_.push_back(static_cast<std::uint32_t>(at + size) | (wide ? kWide : 0));
+    length_ = std::max(length_, i + 1);
+    return blocks_.back().bytes.get() + at;
+}
+
+void TLineBuffer::Set(std::size_t i, std::u16string_view s) {
+    const bool wide = !IsAscii(s);
+    const std::size_t size = wide ? s.size() * 2 : s.size();
+    char* const out = Place(i, size, wide);
     if (wide)
         std::memcpy(out, s.data(), size);
     else
         std::transform(s.begin(), s.end(), out, [](char16_t c) { return static_cast<char>(c); });
-    ends_.push_back(static_cast<std::uint32_t>(at + size) | (wide ? kWide : 0));
-    length_ = std::max(length_, i + 1);
+}
+
+void TLineBuffer::SetAscii(std::size_t i, std::string_view ascii) {
+    char* const out = Place(i, ascii.size(), false);
+    if (!ascii.empty()) std::memcpy(out, ascii.data(), ascii.size());
 }
 
 void TLineBuffer::resize(std::size_t n) noexcept {

@@ -43,6 +43,8 @@ public:
     // Stores s as line i, lengthening the buffer to i + 1 if it is shorter. Throws
     // std::bad_alloc or std::length_error, leaving the buffer as it was.
     void Set(std::size_t i, std::u16string_view s);
+    // The same for a line known to be ASCII, given as its bytes.
+    void SetAscii(std::size_t i, std::string_view ascii);
 
     // Sets the length; lines from n on are dropped. Never throws.
     void resize(std::size_t n) noexcept;
@@ -70,6 +72,8 @@ private:
     static constexpr std::uint32_t kEnd = kWide - 1;
 
     TSpan Locate(std::size_t i) const; // i < Stored()
+    // Makes room for line i of size bytes and records it; the caller copies the bytes in.
+    char* Place(std::size_t i, std::size_t size, bool wide);
     // The number of blocks that hold one of the first n lines.
     std::size_t BlocksFor(std::size_t n) const;
     void Truncate(std::size_t n) noexcept;

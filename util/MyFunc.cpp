@@ -205,18 +205,21 @@ namespace {
 
 // Writes the count lowest decimal digits of v at out, two at a time: the divisions are the slow
 // part.
-void PutDigits(std::uint32_t v, int count, char16_t* out) {
-    static constexpr char16_t kPairs[] =
-        u"00010203040506070809101112131415161718192021222324252627282930"
-        u"31323334353637383940414243444546474849505152535455565758596061"
-        u"62636465666768697071727374757677787980818283848586878889909192"
-        u"93949596979899";
+template <class Char>
+void PutDigits(std::uint32_t v, int count, Char* out) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930"
+        "31323334353637383940414243444546474849505152535455565758596061"
+        "62636465666768697071727374757677787980818283848586878889909192"
+        "93949596979899";
     while (count >= 2) {
         count -= 2;
-        std::memcpy(out + count, kPairs + v % 100 * 2, 2 * sizeof(char16_t));
+        const char* pair = kPairs + v % 100 * 2;
+        out[count] = static_cast<Char>(pair[0]);
+        out[count + 1] = static_cast<Char>(pair[1]);
         v /= 100;
     }
-    if (count == 1) out[0] = static_cast<char16_t>(u'0' + v);
+    if (count == 1) out[0] = static_cast<Char>('0' + v);
 }
 
 // The 15 digits of a > 0 by the general route: 18 correctly rounded significant digits first,
@@ -287,7 +290,8 @@ bool ShortDigits(double a, std::uint64_t& digits, int& e) {
 }
 
 // Writes the 15 digits of n, 10^14 <= n < 10^15, at out.
-void Put15(std::uint64_t n, char16_t* out) {
+template <class Char>
+void Put15(std::uint64_t n, Char* out) {
     PutDigits(static_cast<std::uint32_t>(n / 100000000), 7, out);
     PutDigits(static_cast<std::uint32_t>(n % 100000000), 8, out + 7);
 }
@@ -311,16 +315,16 @@ int SignificantDigits(std::uint64_t n) {
     return k;
 }
 
-} // namespace
-
-char16_t* FloatToText(double value, char16_t* out) {
-    const auto put = [&out](std::u16string_view text) {
-        for (char16_t c : text) *out++ = c;
+// The text in the units of the caller's choice: the writer composes command lines in bytes.
+template <class Char>
+Char* WriteFloat(double value, Char* out) {
+    const auto put = [&out](std::string_view text) {
+        for (char c : text) *out++ = static_cast<Char>(c);
         return out;
     };
-    if (std::isnan(value)) return put(u"NAN");
-    if (std::isinf(value)) return put(value < 0 ? u"-INF" : u"INF");
-    if (value == 0) return put(u"0");
+    if (std::isnan(value)) return put("NAN");
+    if (std::isinf(value)) return put(value < 0 ? "-INF" : "INF");
+    if (value == 0) return put("0");
 
     std::uint64_t n = 0;
     int e = 0; // |value| = 0.d1...d15 * 10^e, n the digits d1...d15
@@ -328,30 +332,30 @@ char16_t* FloatToText(double value, char16_t* out) {
     const int k = SignificantDigits(n); // d_k is the last digit that is not 0
 
     // All 15 digits are written, zeros and all, and the end set after d_k: at most 22 units.
-    char16_t* o = out;
-    if (value < 0) *o++ = u'-';
+    Char* o = out;
+    if (value < 0) *o++ = '-';
     if (e > 15 || e < -3) {
         Put15(n, o + 1);
         o[0] = o[1];
         if (k > 1) {
-            o[1] = u'.';
+            o[1] = '.';
             o += k + 1;
         } else {
             o += 1;
         }
-        *o++ = u'E';
+        *o++ = 'E';
         int shown = e - 1;
         if (shown < 0) {
-            *o++ = u'-';
+            *o++ = '-';
             shown = -shown;
         }
         char expDigits[8];
         const char* expEnd = std::to_chars(expDigits, expDigits + sizeof expDigits, shown).ptr;
-        for (const char* c = expDigits; c != expEnd; ++c) *o++ = static_cast<char16_t>(*c);
+        for (const char* c = expDigits; c != expEnd; ++c) *o++ = static_cast<Char>(*c);
     } else if (e <= 0) {
-        *o++ = u'0';
-        *o++ = u'.';
-        for (int i = 0; i < -e; ++i) *o++ = u'0';
+        *o++ = '0';
+        *o++ = '.';
+        for (int i = 0; i < -e; ++i) *o++ = '0';
         Put15(n, o);
         o += k;
     } else {
@@ -360,13 +364,23 @@ char16_t* FloatToText(double value, char16_t* out) {
         Put15(n, o + 1);
         for (int i = 0; i < e; ++i) o[i] = o[i + 1];
         if (k > e) {
-            o[e] = u'.';
+            o[e] = '.';
             o += k + 1;
         } else {
             o += e;
         }
     }
     return o;
+}
+
+} // namespace
+
+char16_t* FloatToText(double value, char16_t* out) {
+    return WriteFloat(value, out);
+}
+
+char* FloatToText(double value, char* out) {
+    return WriteFloat(value, out);
 }
 
 std::u16string FloatToText(double value) {

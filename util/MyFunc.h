@@ -33,6 +33,8 @@ std::u16string FloatToText(double value);
 // many numbers into a line of their own, without a text allocated per number.
 constexpr int kFloatTextMax = 32;
 char16_t* FloatToText(double value, char16_t* out);
+// The same in ASCII bytes, for a caller composing bytes.
+char* FloatToText(double value, char* out);
 
 // x cut (mode 0), raised (mode 1) or rounded half up (other modes) to n decimals, n from 1 to 14;
 // any other n works to whole units.

@@ -233,50 +233,6 @@ TReadResult ReadLines(const std::u16string& fileName, const TStartSink& start,
     }
 }
 
-// Gathers encoded bytes in a fixed chunk and writes each full chunk, so that a save needs one
-// chunk of memory whatever the size of the file. After a failed write the rest is dropped.
-class TChunkWriter {
-public:
-    explicit TChunkWriter(TReplacement& file) : file_(file), buf_(new char[kChunk]) {}
-
-    void Put(const char* p, std::size_t n) {
-        while (n > 0) {
-            if (fill_ == kChunk) Flush();
-            const std::size_t k = std::min(n, kChunk - fill_);
-            std::memcpy(buf_.get() + fill_, p, k);
-            fill_ += k;
-            p += k;
-            n -= k;
-        }
-    }
-
-    // Text known to be ASCII, one byte per unit.
-    void PutAscii(std::u16string_view text) {
-        while (!text.empty()) {
-            if (fill_ == kChunk) Flush();
-            const std::size_t k = std::min(text.size(), kChunk - fill_);
-            char* const out = buf_.get() + fill_;
-            for (std::size_t i = 0; i < k; ++i) out[i] = static_cast<char>(text[i]);
-            fill_ += k;
-            text.remove_prefix(k);
-        }
-    }
-
-    // True when every byte has been written.
-    bool Flush() {
-        if (ok_ && fill_ > 0) ok_ = file_.Write(buf_.get(), fill_);
-        fill_ = 0;
-        return ok_;
-    }
-
-private:
-    static constexpr std::size_t kChunk = std::size_t{1} << 20;
-    TReplacement& file_;
-    std::unique_ptr<char[]> buf_;
-    std::size_t fill_ = 0;
-    bool ok_ = true;
-};
-
 // Takes the encoding and gathers the lines into load, with room from the start for as many
 // lines as the first bytes suggest, so that the list rarely moves (room never used costs no
 // memory until it is touched).
@@ -346,46 +302,120 @@ bool SaveTextLines(const std::u16string& fileName, const std::vector<std::u16str
 
 bool SaveTextLines(const std::u16string& fileName, std::size_t count,
                    const std::function<TSaveLine(std::size_t)>& line, bool utf8) {
+    TTextFileWriter out;
+    if (!out.Open(fileName, utf8)) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TSaveLine given = line(i);
+        if (const auto* ascii = std::get_if<std::string_view>(&given))
+            out.Line(*ascii);
+        else
+            out.Line(std::get<std::u16string_view>(given));
+    }
+    return out.Commit();
+}
+
+TTextFileWriter::TTextFileWriter() = default;
+TTextFileWriter::~TTextFileWriter() = default;
+
+bool TTextFileWriter::Open(const std::u16string& fileName, bool utf8) {
     try {
-        // ASCII stands for itself in UTF-8 and in the ANSI code page whenever the loader can
-        // read ASCII as itself; only other lines go through the encoder. Every encoding here is
+        // ASCII stands for itself in UTF-8 and in the ANSI code page whenever the loader reads
+        // ASCII as itself; only other lines go through an encoder. Every encoding here is
         // stateless, so a line encoded on its own gives the bytes it gives inside the whole text.
-        const bool asciiAsIs = utf8 || AnsiTable().utf8 || AnsiTable().asciiIdentity;
-        TReplacement file;
-        if (!file.Open(fileName)) return false;
-        TChunkWriter out(file);
-        if (utf8) out.Put("\xEF\xBB\xBF", 3);
-        std::string encoded;
-        std::u16string widened;
-        for (std::size_t i = 0; i < count; ++i) {
-            const TSaveLine given = line(i);
-            const auto* ascii = std::get_if<std::string_view>(&given);
-            if (ascii && asciiAsIs) {
-                out.Put(ascii->data(), ascii->size());
-            } else {
-                // ASCII bytes only come here for a code page where ASCII is not itself.
-                if (ascii) widened.assign(ascii->begin(), ascii->end());
-                const std::u16string_view text =
-                    ascii ? std::u16string_view(widened) : std::get<std::u16string_view>(given);
-                if (asciiAsIs && IsAscii(text)) {
-                    out.PutAscii(text);
-                } else if (utf8) {
-                    encoded.clear();
-                    AppendUtf8(encoded, text);
-                    out.Put(encoded.data(), encoded.size());
-                } else {
-                    encoded = EncodeAnsi(text);
-                    out.Put(encoded.data(), encoded.size());
-                }
-            }
-            out.Put("\r\n", 2);
-        }
-        return out.Flush() && file.Commit();
+        utf8_ = utf8;
+        asciiAsIs_ = utf8 || AnsiTable().utf8 || AnsiTable().asciiIdentity;
+        file_ = std::make_unique<TReplacement>();
+        if (!buffer_) buffer_ = std::make_unique<char[]>(kChunk);
+        fill_ = 0;
+        ok_ = file_->Open(fileName);
+        if (ok_ && utf8) Put("\xEF\xBB\xBF", 3);
+        return ok_;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (...) {
+        ok_ = false;
         return false;
     }
+}
+
+void TTextFileWriter::Put(const char* p, std::size_t n) {
+    while (n > 0) {
+        if (fill_ == kChunk) Flush();
+        const std::size_t k = std::min(n, kChunk - fill_);
+        std::memcpy(buffer_.get() + fill_, p, k);
+        fill_ += k;
+        p += k;
+        n -= k;
+    }
+}
+
+void TTextFileWriter::Flush() {
+    if (ok_ && fill_ > 0) ok_ = file_->Write(buffer_.get(), fill_);
+    fill_ = 0;
+}
+
+void TTextFileWriter::Line(std::string_view ascii) {
+    if (!ok_) return;
+    if (asciiAsIs_) {
+        // The usual case, a line and its break straight into the chunk.
+        if (kChunk - fill_ >= ascii.size() + 2) {
+            char* const out = buffer_.get() + fill_;
+            std::memcpy(out, ascii.data(), ascii.size());
+            out[ascii.size()] = '\r';
+            out[ascii.size() + 1] = '\n';
+            fill_ += ascii.size() + 2;
+            return;
+        }
+        Put(ascii.data(), ascii.size());
+        Put("\r\n", 2);
+        return;
+    }
+    // A code page where ASCII is not itself: through the encoder like any text.
+    widened_.assign(ascii.begin(), ascii.end());
+    Line(std::u16string_view(widened_));
+}
+
+void TTextFileWriter::Line(std::u16string_view text) {
+    if (!ok_) return;
+    if (asciiAsIs_ && IsAscii(text)) {
+        while (!text.empty()) {
+            if (fill_ == kChunk) Flush();
+            const std::size_t k = std::min(text.size(), kChunk - fill_);
+            char* const out = buffer_.get() + fill_;
+            for (std::size_t i = 0; i < k; ++i) out[i] = static_cast<char>(text[i]);
+            fill_ += k;
+            text.remove_prefix(k);
+        }
+    } else {
+        encoded_.clear();
+        if (utf8_)
+            AppendUtf8(encoded_, text);
+        else
+            AppendAnsi(encoded_, text);
+        Put(encoded_.data(), encoded_.size());
+    }
+    Put("\r\n", 2);
+}
+
+void TTextFileWriter::Restart() {
+    fill_ = 0;
+    if (ok_) ok_ = file_->Rewind();
+    if (ok_ && utf8_) Put("\xEF\xBB\xBF", 3);
+}
+
+bool TTextFileWriter::Commit() {
+    if (!file_) return false;
+    Flush();
+    const bool committed = ok_ && file_->Commit();
+    file_.reset();
+    ok_ = false;
+    return committed;
+}
+
+void TTextFileWriter::Discard() noexcept {
+    file_.reset();
+    ok_ = false;
+    fill_ = 0;
 }
 
 } // namespace k802

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -79,5 +80,47 @@ using TSaveLine = std::variant<std::string_view, std::u16string_view>;
 // text is encoded and written a chunk at a time, never held whole.
 bool SaveTextLines(const std::u16string& fileName, std::size_t count,
                    const std::function<TSaveLine(std::size_t)>& line, bool utf8);
+
+class TReplacement;
+
+// A text file written line by line as the lines are made, in the form SaveTextLines writes: each
+// line is encoded into a chunk of memory, and a full chunk goes to the new file, which replaces the
+// old one in one step on Commit (TReplacement). Nothing is held but the chunk. After a failure
+// the lines that follow are dropped and Commit reports it. Memory running out comes out as
+// std::bad_alloc; the new file is then given up when the writer goes.
+class TTextFileWriter {
+public:
+    TTextFileWriter();
+    TTextFileWriter(const TTextFileWriter&) = delete;
+    TTextFileWriter& operator=(const TTextFileWriter&) = delete;
+    ~TTextFileWriter(); // uncommitted: the new file is removed, the old one left as it was
+
+    // Starts the new file, with the UTF-8 signature when utf8, else in the ANSI code page.
+    bool Open(const std::u16string& fileName, bool utf8);
+    // One line and its CR LF: bytes that are all ASCII, or text to be encoded.
+    void Line(std::string_view ascii);
+    void Line(std::u16string_view text);
+    // Drops every line written so far: the file begins again.
+    void Restart();
+    // Writes what is left and puts the file in place; true when it is.
+    bool Commit();
+    // Gives the new file up; the old one stays.
+    void Discard() noexcept;
+    bool Failed() const { return !ok_; }
+
+private:
+    static constexpr std::size_t kChunk = std::size_t{1} << 20;
+    void Put(const char* p, std::size_t n);
+    void Flush();
+
+    std::unique_ptr<TReplacement> file_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t fill_ = 0;
+    bool ok_ = false;
+    bool utf8_ = false;
+    bool asciiAsIs_ = false;
+    std::string encoded_;
+    std::u16string widened_;
+};
 
 } // namespace k802
