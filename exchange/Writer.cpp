@@ -15,8 +15,10 @@
 #include "util/TextFile.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -25,6 +27,29 @@
 
 namespace k802 {
 namespace {
+
+// The text of a number, as FloatToText writes it. A drawing's lines share their end points and its
+// objects their sizes, so the same numbers come again and again: the texts of the numbers met
+// last are kept, one per slot chosen by the number's bits, and a repeated number costs a copy.
+std::string_view RealText(double v) {
+    struct TSlot {
+        std::uint64_t bits;
+        std::uint8_t size; // 0: empty
+        char text[23];
+    };
+    thread_local std::array<TSlot, 4096> slots{};
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    TSlot& slot = slots[(bits ^ bits >> 29 ^ bits >> 47) & (slots.size() - 1)];
+    if (slot.size == 0 || slot.bits != bits) {
+        char digits[kFloatTextMax];
+        const auto n = static_cast<std::uint8_t>(FloatToText(v, digits) - digits);
+        std::memcpy(slot.text, digits, n); // at most 22 characters
+        slot.bits = bits;
+        slot.size = n;
+    }
+    return std::string_view(slot.text, slot.size);
+}
 
 // One command line being composed: as ASCII bytes while every character is ASCII, which is every
 // line but a text's with characters of its own, and as UTF-16 from the first other character on.
@@ -41,8 +66,8 @@ public:
         if (wide_) {
             text_.append(ascii.begin(), ascii.end());
         } else if (!spilled_ && n_ + ascii.size() <= kSmall) {
-            std::memcpy(small_ + n_, ascii.data(), ascii.size());
-            n_ += ascii.size();
+            // Pieces are a few bytes long: a loop costs less than a call to memcpy.
+            for (const char c : ascii) small_[n_++] = c;
         } else {
             Spill();
             large_.append(ascii);
@@ -73,8 +98,7 @@ public:
     // A number token, set off by one blank from whatever precedes it.
     void Real(double v) {
         Blank();
-        char digits[kFloatTextMax];
-        Add(std::string_view(digits, static_cast<size_t>(FloatToText(v, digits) - digits)));
+        Add(RealText(v));
     }
     void Int(int v) {
         Blank();

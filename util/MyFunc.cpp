@@ -13,14 +13,16 @@ namespace k802 {
 
 namespace {
 
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
+template <class Unit>
+bool IsDigit(Unit c) {
+    return c >= '0' && c <= '9';
 }
 
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+template <class Unit>
+int HexValue(Unit c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
@@ -79,22 +81,26 @@ std::u16string BoolToText(bool value) {
     return value ? u"1" : u"0";
 }
 
-int TextToInt(std::u16string_view text) {
-    const char16_t* p = text.data();
-    const char16_t* const end = p + text.size();
-    while (p != end && *p == u' ') ++p;
+namespace {
+
+// The numbers are read from UTF-16 text or from ASCII bytes alike.
+template <class Unit>
+int ReadInt(std::basic_string_view<Unit> text) {
+    const Unit* p = text.data();
+    const Unit* const end = p + text.size();
+    while (p != end && *p == ' ') ++p;
     bool negative = false;
-    if (p != end && (*p == u'+' || *p == u'-')) {
-        negative = *p == u'-';
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
         ++p;
     }
     if (p == end) return 0;
 
     bool hex = false;
-    if (*p == u'$' || *p == u'x' || *p == u'X') {
+    if (*p == '$' || *p == 'x' || *p == 'X') {
         hex = true;
         ++p;
-    } else if (*p == u'0' && end - p >= 2 && (p[1] == u'x' || p[1] == u'X')) {
+    } else if (*p == '0' && end - p >= 2 && (p[1] == 'x' || p[1] == 'X')) {
         hex = true;
         p += 2;
     }
@@ -116,10 +122,20 @@ int TextToInt(std::u16string_view text) {
     std::int64_t value = 0;
     for (; p != end; ++p) {
         if (!IsDigit(*p)) return 0;
-        value = value * 10 + (*p - u'0');
+        value = value * 10 + (*p - '0');
         if (value > limit) return 0;
     }
     return static_cast<int>(negative ? -value : value);
+}
+
+} // namespace
+
+int TextToInt(std::u16string_view text) {
+    return ReadInt(text);
+}
+
+int TextToInt(std::string_view text) {
+    return ReadInt(text);
 }
 
 std::u16string IntToText(int value) {
@@ -132,7 +148,8 @@ namespace {
 
 // A number that TextToFloat found well formed, from its first digit or point to its end, the
 // sign taken off: any length of digits, any exponent. False beyond the range of a double.
-bool ReadLongFloat(const char16_t* p, const char16_t* end, double& value) {
+template <class Unit>
+bool ReadLongFloat(const Unit* p, const Unit* end, double& value) {
     char small[64];
     std::string large;
     char* buf = small;
@@ -141,7 +158,7 @@ bool ReadLongFloat(const char16_t* p, const char16_t* end, double& value) {
         buf = large.data();
     }
     char* out = buf;
-    for (; p != end; ++p) *out++ = *p == u'E' ? 'e' : static_cast<char>(*p);
+    for (; p != end; ++p) *out++ = *p == 'E' ? 'e' : static_cast<char>(*p);
     const auto result = std::from_chars(buf, out, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range && IsLargestWritten(buf, out)) {
         value = std::numeric_limits<double>::max();
@@ -152,37 +169,40 @@ bool ReadLongFloat(const char16_t* p, const char16_t* end, double& value) {
 
 } // namespace
 
-double TextToFloat(std::u16string_view text) {
-    const char16_t* p = text.data();
-    const char16_t* const end = p + text.size();
-    while (p != end && *p == u' ') ++p;
+namespace {
+
+template <class Unit>
+double ReadFloat(std::basic_string_view<Unit> text) {
+    const Unit* p = text.data();
+    const Unit* const end = p + text.size();
+    while (p != end && *p == ' ') ++p;
     bool negative = false;
-    if (p != end && (*p == u'+' || *p == u'-')) {
-        negative = *p == u'-';
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
         ++p;
     }
     // The grammar is checked here, not left to from_chars, which would accept "inf", "nan" and a
     // prefix of "12abc". On the way the digits are gathered into an integer.
-    const char16_t* const first = p;
+    const Unit* const first = p;
     std::uint64_t mantissa = 0; // wraps beyond 19 digits, where it is not used
-    for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + (*p - u'0');
+    for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + (*p - '0');
     std::ptrdiff_t digits = p - first;
     std::ptrdiff_t scale = 0; // the number is mantissa * 10^scale
-    if (p != end && *p == u'.') {
-        const char16_t* const point = ++p;
-        for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + (*p - u'0');
+    if (p != end && *p == '.') {
+        const Unit* const point = ++p;
+        for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + (*p - '0');
         scale = point - p;
         digits -= scale;
     }
     if (digits == 0) return 0;
-    if (p != end && (*p == u'e' || *p == u'E')) {
+    if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
         bool negativeExponent = false;
-        if (p != end && (*p == u'+' || *p == u'-')) negativeExponent = *p++ == u'-';
+        if (p != end && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
         if (p == end || !IsDigit(*p)) return 0;
         int shown = 0; // held below 10^6: a larger exponent is far out of the fast range
         for (; p != end && IsDigit(*p); ++p)
-            if (shown < 100000) shown = shown * 10 + (*p - u'0');
+            if (shown < 100000) shown = shown * 10 + (*p - '0');
         scale += negativeExponent ? -shown : shown;
     }
     if (p != end) return 0;
@@ -199,6 +219,16 @@ double TextToFloat(std::u16string_view text) {
         return 0;
     }
     return negative ? -value : value;
+}
+
+} // namespace
+
+double TextToFloat(std::u16string_view text) {
+    return ReadFloat(text);
+}
+
+double TextToFloat(std::string_view text) {
+    return ReadFloat(text);
 }
 
 namespace {

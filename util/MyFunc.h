@@ -17,6 +17,8 @@ std::u16string BoolToText(bool value);
 // eight significant digits, taken as a signed 32-bit value), after optional leading blanks and
 // one sign. Anything else, a trailing blank included, gives 0.
 int TextToInt(std::u16string_view text);
+// The same for ASCII bytes.
+int TextToInt(std::string_view text);
 std::u16string IntToText(int value);
 
 // Reads a real as the host writes it: blanks, an optional sign, digits with at most one full
@@ -24,6 +26,8 @@ std::u16string IntToText(int value);
 // every caller treats an unreadable number as zero; so does a number beyond the range of a
 // double. The user's locale is never consulted.
 double TextToFloat(std::u16string_view text);
+// The same for ASCII bytes.
+double TextToFloat(std::string_view text);
 // 15 significant digits (halves away from zero after a first rounding to 18), fixed notation for
 // magnitudes from 0.0001 below 1E15, else scientific ("1E-5", "1.5E300"); "0" for both zeros,
 // "INF", "-INF", "NAN".
