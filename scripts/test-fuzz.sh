@@ -9,7 +9,7 @@ seconds="${1:-60}"
 build=build/fuzz
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_reader
+cmake --build --preset fuzz
 
 # A working corpus beside the build, so that what the run adds never lands in the repository.
 mkdir -p "$build/corpus" "$build/artifacts"
