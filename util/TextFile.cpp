@@ -836,6 +836,26 @@ bool ReadTextLines(const std::u16string& fileName, const TStartSink& start, cons
     return ReadLines(fileName, start, line);
 }
 
+bool ReadTextLines(std::string_view bytes, std::size_t block, const TStartSink& start,
+                   const TLineSink& line) {
+    try {
+        TLineSplitter splitter(bytes.size(), start, line);
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        std::size_t left = bytes.size();
+        if (block == 0) block = std::max<std::size_t>(left, 1);
+        do {
+            const std::size_t n = std::min(block, left);
+            splitter.Feed(p, n);
+            p += n;
+            left -= n;
+        } while (left > 0);
+        splitter.Finish();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 TTextLoad LoadTextLines(const std::u16string& fileName) {
     TTextLoad load;
     const TLoadSinks sinks(load);

@@ -48,6 +48,13 @@ bool ReadTextLines(const std::u16string& fileName,
                    const std::function<void(const TTextStart&)>& start,
                    const std::function<void(std::u16string_view)>& line);
 
+// The same for bytes already in memory, handed to the line splitter block bytes at a time as the
+// file reader hands it the blocks it reads (block 0: all in one), so that the text can be cut
+// anywhere without a file; start is told the size of bytes. False when memory runs out.
+bool ReadTextLines(std::string_view bytes, std::size_t block,
+                   const std::function<void(const TTextStart&)>& start,
+                   const std::function<void(std::u16string_view)>& line);
+
 // Writes every line followed by CR LF, replacing the file: as UTF-8 with its signature, or in the
 // ANSI code page without one (a character the code page cannot hold becomes "?"). Returns false
 // when the file could not be created or written; a partly written file is left for the caller.
