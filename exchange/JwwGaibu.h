@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace k802 {
@@ -427,6 +429,10 @@ private:
     // and the record rules, which reach the working attributes as a nested class.
     struct TTempParser;
     void ParseTempLine(const std::u16string& line);
+    // OpenTempFile for the bytes of an exchange file already in memory, handed to the file
+    // reader's line splitter in blocks of the given size (0: in one), for the tests and the fuzz
+    // targets. False only when memory runs out part way.
+    bool OpenTempText(std::string_view bytes, std::size_t block);
 
     void S_EntLine(int i, int a1, int a2, int a3, int a4, int a5);
     void S_EntLinep(int i, int next, int a1, int a2, int a3, int a4, int a5, int& s);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -704,6 +705,22 @@ void ReserveForRecords(TJGdata& g, const TTextStart& start) {
     }
 }
 
+// What OpenTempFile does with the text of an exchange file, whatever reads it: read hands the
+// text's start and lines to the two callbacks and says whether the text was read whole.
+template <class Read>
+bool LoadTempText(TJGdata& g, const std::function<void(std::u16string_view)>& parse, Read read) {
+    const bool ok = read(
+        [&g](const TTextStart& start) {
+            g.MojiCode = start.encoding == TTextEncoding::Utf8;
+            ReserveForRecords(g, start);
+        },
+        parse);
+    // A failure part way (a read error, or memory running out): what was parsed so far stays,
+    // but the file was not read.
+    if (!ok) g.MojiCode = false;
+    return ok;
+}
+
 } // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
@@ -711,17 +728,24 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     try {
         if (!ExistsFile(fn)) return false;
         const auto parser = std::make_unique<TTempParser>(*this);
-        const bool read = ReadTextLines(
-            fn,
-            [this](const TTextStart& start) {
-                MojiCode = start.encoding == TTextEncoding::Utf8;
-                ReserveForRecords(*this, start);
-            },
-            [&parser](std::u16string_view line) { parser->Parse(line); });
-        // A failure part way (a read error, or memory running out): what was parsed so far
-        // stays, but the file was not read.
-        if (!read) MojiCode = false;
-        return read;
+        return LoadTempText(
+            *this, [&parser](std::u16string_view line) { parser->Parse(line); },
+            [&fn](const auto& start, const auto& line) { return ReadTextLines(fn, start, line); });
+    } catch (...) {
+        MojiCode = false;
+        return false;
+    }
+}
+
+bool TJGdata::OpenTempText(std::string_view bytes, std::size_t block) {
+    MojiCode = false;
+    try {
+        const auto parser = std::make_unique<TTempParser>(*this);
+        return LoadTempText(
+            *this, [&parser](std::u16string_view line) { parser->Parse(line); },
+            [bytes, block](const auto& start, const auto& line) {
+                return ReadTextLines(bytes, block, start, line);
+            });
     } catch (...) {
         MojiCode = false;
         return false;
