@@ -456,7 +456,8 @@ inline bool Finite(std::initializer_list<double> values) {
 // Whether the round-trip rules cover g: what they keep out of their stores because the command
 // file cannot carry it (layer groups and layers outside 0..15, a current text style outside
 // 0..10, control characters in texts and fonts, "<>" as a font), and numbers that are not finite
-// (written as "NAN" or "INF", read back as 0).
+// (written as "NAN" or "INF", read back as 0), the length of a dimension with a blank text
+// included.
 inline bool RoundTripCovers(const TJGdata& g) {
     if (g.CurMjs < 0 || g.CurMjs > 10 || HasControl(g.CurFont)) return false;
     bool covered = true;
@@ -486,6 +487,9 @@ inline bool RoundTripCovers(const TJGdata& g) {
             } else if constexpr (std::is_same_v<T, TJwwEntDim>) {
                 text(r.txt);
                 covered &= Finite({r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2});
+                // a blank text is sent as the length, which must be a number too
+                covered &= !roundtrip::Blank(r.txt.st) ||
+                           std::isfinite(PointDistance(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2));
             } else if constexpr (std::is_same_v<T, TJwwEntSld2>) {
                 covered &= Finite({r.x1, r.y1, r.x2, r.y2});
             } else if constexpr (std::is_same_v<T, TJwwEntSld3>) {
