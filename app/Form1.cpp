@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/Settings.h"
 #include "util/MyFunc.h"
 #include "util/Platform.h"
 #include "util/TextFile.h"
@@ -11,9 +12,6 @@ namespace k802 {
 std::u16string ExeDir;
 
 namespace {
-
-constexpr double kMinRadius = 0.000001;
-constexpr double kMaxRadius = 100000000;
 
 bool IsPathSeparator(char16_t c) {
 #ifdef _WIN32
@@ -38,10 +36,6 @@ std::u16string ChangeFileExt(const std::u16string& path, const std::u16string& e
         if (path[i - 1] == u'.') return path.substr(0, i - 1) + ext;
     }
     return path + ext;
-}
-
-double LimitRadius(double r) {
-    return std::clamp(r, kMinRadius, kMaxRadius);
 }
 
 // Empties the order entries of kind `kind` that name elements 0..count-1, the first entry for
@@ -173,35 +167,22 @@ bool TForm1::RunGaibuProc() {
 }
 
 void TForm1::OpenDatFile() {
-    Fmx = 50;
-    Fmy = 50;
-    ch1 = true;
-    ch2 = true;
-    ltp = 0;
-    wid = -1;
-    e_r = 0.2;
-    if (!ExistsFile(DatFile)) return;
-    const TTextLoad file = LoadTextLines(DatFile);
-    if (!file.ok) return;
-
-    const std::vector<std::u16string>& lines = file.lines;
-    if (lines.size() > 0) Fmx = TextToInt(lines[0]);
-    if (lines.size() > 1) Fmy = TextToInt(lines[1]);
-    if (lines.size() > 2) ch1 = TextToBool(lines[2]);
-    if (lines.size() > 3) ch2 = TextToBool(lines[3]);
-    if (lines.size() > 4) ltp = TextToInt(lines[4]);
-    if (lines.size() > 5) wid = TextToInt(lines[5]);
-    if (lines.size() > 6) e_r = TextToFloat(lines[6]);
-    ltp = std::clamp(ltp, 0, 50);
-    wid = std::clamp(wid, -1, 30000);
-    e_r = LimitRadius(e_r);
+    TSettings s;
+    if (ExistsFile(DatFile)) {
+        const TTextLoad file = LoadTextLines(DatFile);
+        if (file.ok) s = ParseSettings(file.lines);
+    }
+    Fmx = s.Fmx;
+    Fmy = s.Fmy;
+    ch1 = s.ch1;
+    ch2 = s.ch2;
+    ltp = s.ltp;
+    wid = s.wid;
+    e_r = s.e_r;
 }
 
 void TForm1::SaveDatFile() {
-    const std::vector<std::u16string> lines = {
-        IntToText(Fmx), IntToText(Fmy), BoolToText(ch1),  BoolToText(ch2),
-        IntToText(ltp), IntToText(wid), FloatToText(e_r),
-    };
+    const std::vector<std::u16string> lines = SettingsLines({Fmx, Fmy, ch1, ch2, ltp, wid, e_r});
     // A half-written file would be read back as wrong settings; without one the next run simply
     // starts from the defaults.
     if (!SaveTextLines(DatFile, lines, true) && ExistsFile(DatFile)) RemoveFile(DatFile);

@@ -3,12 +3,12 @@
 // what the window writes after OK with the same choices.
 
 #include "app/Form1.h"
+#include "app/batch/Options.h"
 #include "util/MyFunc.h"
 #include "util/Platform.h"
 #include "util/TextFile.h"
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,106 +78,22 @@ public:
     void CloseWindow() override { closeRequested = true; }
 };
 
-struct TBatchOptions {
-    std::optional<bool> points, markers;
-    std::optional<std::u16string> lineType, radius; // as given; checked after parsing
-    std::optional<std::u16string> folder;
-    bool help = false;
-};
-
-// Why the command line was refused; the usage line follows the message when asked.
-struct TUsageError {
-    std::u16string message;
-    bool showUsage = false;
-};
-
-std::optional<TUsageError> ParseArguments(const std::vector<std::u16string>& args,
-                                          TBatchOptions& options) {
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::u16string arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != u'-' || arg == u"-") {
-            if (options.folder) return TUsageError{u"more than one folder given", true};
-            options.folder = arg;
-            continue;
-        }
-        if (arg == u"--") {
-            optionsEnded = true;
-            continue;
-        }
-        // Values come as "--radius 2.5" or "--radius=2.5".
-        std::optional<std::u16string> glued;
-        if (const size_t eq = arg.find(u'='); arg.rfind(u"--", 0) == 0 && eq != arg.npos) {
-            glued = arg.substr(eq + 1);
-            arg.resize(eq);
-        }
-        const bool takesValue = arg == u"--line-type" || arg == u"--radius";
-        if (glued && !takesValue) return TUsageError{u"unknown option " + args[i], true};
-        if (takesValue) {
-            std::u16string value;
-            if (glued) {
-                value = *glued;
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                return TUsageError{u"missing value after " + arg, true};
-            }
-            (arg == u"--line-type" ? options.lineType : options.radius) = value;
-        } else if (arg == u"--points" || arg == u"--no-points") {
-            options.points = arg == u"--points";
-        } else if (arg == u"--markers" || arg == u"--no-markers") {
-            options.markers = arg == u"--markers";
-        } else if (arg == u"--help" || arg == u"-h") {
-            options.help = true;
-        } else {
-            return TUsageError{u"unknown option " + arg, true};
-        }
-    }
-    return std::nullopt;
-}
-
-// A list entry written as plain decimal digits, 0 to 50.
-std::optional<int> ParseLineType(const std::u16string& text) {
-    if (text.empty() || text.size() > 2) return std::nullopt;
-    int value = 0;
-    for (char16_t c : text) {
-        if (c < u'0' || c > u'9') return std::nullopt;
-        value = value * 10 + (c - u'0');
-    }
-    if (value > 50) return std::nullopt;
-    return value;
-}
-
 std::u16string Plural(int n, const std::u16string& word) {
     return IntToText(n) + u" " + word + (n == 1 ? u"" : u"s");
 }
 
 int RunBatch(const std::vector<std::u16string>& args) {
-    TBatchOptions options;
-    if (const auto error = ParseArguments(args, options)) {
-        Print(stderr, u"k802-batch: " + error->message);
-        if (error->showUsage) Print(stderr, kUsage);
+    const TBatchParse parse = ParseBatchArguments(args);
+    if (!parse.error.empty()) {
+        Print(stderr, u"k802-batch: " + parse.error);
+        if (parse.showUsage) Print(stderr, kUsage);
         return 2;
     }
+    const TBatchOptions& options = parse.options;
     if (options.help) {
         Print(stdout, kUsage);
         Print(stdout, u"\n" + std::u16string(kHelp));
         return 0;
-    }
-    std::optional<int> lineType;
-    if (options.lineType) {
-        lineType = ParseLineType(*options.lineType);
-        if (!lineType) {
-            Print(stderr, u"k802-batch: --line-type " + *options.lineType +
-                              u" is not a line-type entry from 0 to 50");
-            return 2;
-        }
-    }
-    // The radius goes into the window's radius entry as given; OK then reads and limits it.
-    // TextToFloat gives 0 for anything that is not a number, so one test covers both refusals.
-    if (options.radius && !(TextToFloat(*options.radius) > 0)) {
-        Print(stderr, u"k802-batch: --radius " + *options.radius + u" is not a number above 0");
-        return 2;
     }
 
     std::u16string folder = options.folder ? *options.folder : ExeFolder();
@@ -196,7 +112,7 @@ int RunBatch(const std::vector<std::u16string>& args) {
     form.FormShow();
     if (options.points) view.points = *options.points;
     if (options.markers) view.markers = *options.markers;
-    if (lineType) view.lineType = *lineType;
+    if (options.lineType) view.lineType = *options.lineType;
     if (options.radius) view.radius = *options.radius;
     form.Button1Click();
     if (!view.closeRequested) {

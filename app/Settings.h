@@ -1,0 +1,33 @@
+// The tool's settings file: seven lines beside the executable that carry the window's position
+// and the user's last confirmed choices from one run to the next.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace k802 {
+
+// The radius range of the circles, the same for the window's entry and the settings file.
+inline constexpr double kMinRadius = 0.000001;
+inline constexpr double kMaxRadius = 100000000;
+double LimitRadius(double r);
+
+// The seven settings, with the defaults that stand where the file has no line.
+struct TSettings {
+    int Fmx = 50, Fmy = 50; // window position
+    bool ch1 = true;        // convert points
+    bool ch2 = true;        // convert point markers
+    int ltp = 0;            // line-type list index 0..50
+    int wid = -1;           // -1: the host's current width; -1..30000
+    double e_r = 0.2;       // circle radius kMinRadius..kMaxRadius
+};
+
+// The settings from the lines of a settings file: lines 1 to 7 set the fields in order, further
+// lines are ignored, missing ones leave the default; a line that is not a number reads as 0 (or
+// false), and the line type, width and radius are brought into their ranges.
+TSettings ParseSettings(const std::vector<std::u16string>& lines);
+
+// The seven lines that ParseSettings reads back as the same settings.
+std::vector<std::u16string> SettingsLines(const TSettings& settings);
+
+} // namespace k802
