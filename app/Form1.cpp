@@ -1,11 +1,12 @@
 #include "app/Form1.h"
 
-#include "app/Settings.h"
+#include "util/FileIO.h"
 #include "util/MyFunc.h"
 #include "util/Platform.h"
 #include "util/TextFile.h"
 
 #include <algorithm>
+#include <new>
 
 namespace k802 {
 
@@ -55,17 +56,19 @@ void EmptyOrderEntries(TJGdata& jg, int kind, int count) {
 
 // Replaces the first count objects of `sources` (points or markers) by circles appended at the
 // end of the circle array and the order list, which then end exactly at their new counts.
+// The arrays are lengthened before anything else changes, so that memory running out there
+// leaves the store as it was.
 template <class TSource>
 void AppendCircles(TJGdata& jg, int kind, const std::vector<TSource>& sources, int count,
                    int lineType, int width, double radius) {
     count = std::min(count, static_cast<int>(sources.size()));
     if (count <= 0) return;
-    EmptyOrderEntries(jg, kind, count);
     const int c0 = jg.EntCircN, o0 = jg.EntN;
+    jg.EntCirc.resize(static_cast<size_t>(c0) + static_cast<size_t>(count));
+    jg.EntNo.resize(static_cast<size_t>(o0) + static_cast<size_t>(count));
+    EmptyOrderEntries(jg, kind, count);
     jg.EntCircN += count;
     jg.EntN += count;
-    jg.EntCirc.resize(static_cast<size_t>(jg.EntCircN));
-    jg.EntNo.resize(static_cast<size_t>(jg.EntN));
     for (int i = 0; i < count; ++i) {
         const TSource& s = sources[static_cast<size_t>(i)];
         TJwwEntCircle& c = jg.EntCirc[static_cast<size_t>(c0 + i)];
@@ -108,84 +111,168 @@ const std::vector<std::u16string>& MemoLines() {
     return lines;
 }
 
+std::u16string_view RunResultMessage(TRunResult result) {
+    switch (result) {
+    case TRunResult::Busy: return u"JWC_TEMP.TXT は他の k802 が使用中です";
+    case TRunResult::ReadFailed: return u"JWC_TEMP.TXT を読み込めませんでした";
+    case TRunResult::OutOfMemory: return u"メモリが不足したため変換できませんでした";
+    case TRunResult::WriteFailed: return u"JWC_TEMP.TXT を書き込めませんでした";
+    case TRunResult::None:
+    case TRunResult::Written:
+    case TRunResult::Stopped: break;
+    }
+    return {};
+}
+
 TForm1::TForm1(TForm1View& view, std::u16string exePath, std::u16string tempDir)
     : view_(view), exePath_(std::move(exePath)), tempDir_(std::move(tempDir)) {}
 
 TForm1::~TForm1() = default;
 
+std::u16string TForm1::TempFolder() const {
+    return tempDir_.empty() ? ExeDir : tempDir_;
+}
+
 std::u16string TForm1::TempFile() const {
-    return (tempDir_.empty() ? ExeDir : tempDir_) + u"JWC_TEMP.TXT";
+    return TempFolder() + u"JWC_TEMP.TXT";
+}
+
+void TForm1::Refuse(TRunResult why) {
+    Result = why;
+    OKflag = false;
+    JG.reset();
+    lock_.Release();
+    Tell(why);
+    try {
+        view_.CloseWindow();
+    } catch (...) {
+        // The window stays open; with no store, OK and Cancel alike end the run.
+    }
+}
+
+void TForm1::Tell(TRunResult result) {
+    const std::u16string_view message = RunResultMessage(result);
+    if (message.empty()) return;
+    try {
+        view_.ShowMessage(message);
+    } catch (...) {
+        // A message box that cannot be made for want of memory is lost; the result stands.
+    }
 }
 
 void TForm1::FormShow() {
-    const std::u16string exePath = exePath_.empty() ? ExePath() : exePath_;
-    ExeDir = FolderOf(exePath);
-    DatFile = ChangeFileExt(exePath, u".dat");
-    OpenDatFile();
-    view_.MoveWindow(Fmx, Fmy);
-    view_.SetStatusText(u"");
+    Result = TRunResult::None;
     OKflag = false;
-    JG = std::make_unique<TJGdata>();
-    JG->OpenTempFile(TempFile());
-    JG->S_Init();
+    try {
+        const std::u16string exePath = exePath_.empty() ? ExePath() : exePath_;
+        ExeDir = FolderOf(exePath);
+        DatFile = ChangeFileExt(exePath, u".dat");
+        OpenDatFile();
+        view_.MoveWindow(Fmx, Fmy);
+        view_.SetStatusText(u"");
 
-    view_.SetLineTypeItems(LineTypeItems());
-    view_.SetPointsChecked(ch1);
-    view_.SetMarkersChecked(ch2);
-    view_.SetRadiusText(FloatToText(e_r));
-    view_.SetLineTypeIndex(ltp);
-    view_.SetStatusText(u"点数：" + IntToText(JG->EntPntN) + u" 点マーカ数：" +
-                        IntToText(JG->EntMarkN));
+        // The folder stays this run's until it ends, so that no second run reads the file
+        // while this one may still replace it. Without a lock (a folder that cannot be
+        // locked) the run goes on: it can hardly write there either.
+        const TFolderLock::TResult lock = lock_.Take(TempFolder());
+        if (lock == TFolderLock::TResult::Busy) return Refuse(TRunResult::Busy);
+        if (lock == TFolderLock::TResult::Held) {
+            RemoveStaleReplacements(TempFile());
+            if (FolderOf(DatFile) == TempFolder()) RemoveStaleReplacements(DatFile);
+        }
+
+        JG = std::make_unique<TJGdata>();
+        JG->OpenTempFile(TempFile());
+        if (JG->OutOfMemory) return Refuse(TRunResult::OutOfMemory);
+        if (JG->TempRead == TTempRead::Failed) return Refuse(TRunResult::ReadFailed);
+        JG->S_Init();
+
+        view_.SetLineTypeItems(LineTypeItems());
+        view_.SetPointsChecked(ch1);
+        view_.SetMarkersChecked(ch2);
+        view_.SetRadiusText(FloatToText(e_r));
+        view_.SetLineTypeIndex(ltp);
+        view_.SetStatusText(u"点数：" + IntToText(JG->EntPntN) + u" 点マーカ数：" +
+                            IntToText(JG->EntMarkN));
+    } catch (...) {
+        // Memory ran out for the store or for a text of the window.
+        Refuse(TRunResult::OutOfMemory);
+    }
 }
 
 void TForm1::FormClose() {
-    // Without a store there is nothing to convert: FormShow never ran, or this close came twice.
+    // Without a store there is nothing to convert: FormShow refused or never ran, or this close
+    // came twice.
     if (OKflag && JG) {
-        RunGaibuProc();
-        Fmx = view_.WindowLeft();
-        Fmy = view_.WindowTop();
-        SaveDatFile();
+        const TRunResult result = RunGaibuProc();
+        try {
+            // The choices are worth keeping whenever the file could be composed, even if it
+            // could not be put in place: the user will try again.
+            if (result != TRunResult::OutOfMemory) {
+                Fmx = view_.WindowLeft();
+                Fmy = view_.WindowTop();
+                SaveDatFile();
+            }
+        } catch (...) {
+            // Memory ran out for the settings' texts: the old settings file stays as it was.
+        }
+        // The store goes first: the memory it gives back is what a message box needs.
+        JG.reset();
+        Tell(result);
     }
     JG.reset();
+    lock_.Release();
 }
 
-bool TForm1::RunGaibuProc() {
-    if (!JG) return false;
+TRunResult TForm1::RunGaibuProc() {
+    if (!JG) return Result = TRunResult::None;
     TJGdata& jg = *JG;
-    const int lineType = jg.GetLtypeItems(ltp);
-    const int width = wid == -1 ? jg.CurWid : wid;
+    try {
+        const int lineType = jg.GetLtypeItems(ltp);
+        const int width = wid == -1 ? jg.CurWid : wid;
 
-    view_.SetStatusText(u"点データ参照中です");
-    if (ch1) AppendCircles(jg, EntKindPoint, jg.EntPnt, jg.EntPntN, lineType, width, e_r);
-    view_.SetStatusText(u"点マーカデータ参照中です");
-    if (ch2) AppendCircles(jg, EntKindMark, jg.EntMark, jg.EntMarkN, lineType, width, e_r);
+        view_.SetStatusText(u"点データ参照中です");
+        if (ch1) AppendCircles(jg, EntKindPoint, jg.EntPnt, jg.EntPntN, lineType, width, e_r);
+        view_.SetStatusText(u"点マーカデータ参照中です");
+        if (ch2) AppendCircles(jg, EntKindMark, jg.EntMark, jg.EntMarkN, lineType, width, e_r);
 
-    jg.SendMem(u"hd");
-    jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-    view_.SetStatusText(u"ファイル生成中です");
-    return jg.SaveTempFile(TempFile());
+        jg.SendMem(u"hd");
+        jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+        view_.SetStatusText(u"ファイル生成中です");
+        if (jg.OutOfMemory) return Result = TRunResult::OutOfMemory;
+        // Escape empties the buffer, "hd" and all: what is left deletes nothing.
+        const bool stopped = jg.t_MemN == 0 || jg.t_Mem[0] != u"hd";
+        if (!jg.SaveTempFile(TempFile()))
+            return Result = jg.OutOfMemory ? TRunResult::OutOfMemory : TRunResult::WriteFailed;
+        return Result = stopped ? TRunResult::Stopped : TRunResult::Written;
+    } catch (...) {
+        return Result = TRunResult::OutOfMemory;
+    }
 }
 
 void TForm1::OpenDatFile() {
-    TSettings s;
+    DatNotes.clear();
+    TSettings settings;
+    // A file that cannot be read leaves the defaults, as a missing one does; but settings
+    // silently forgotten for want of memory would convert with choices the user never made.
     if (ExistsFile(DatFile)) {
         const TTextLoad file = LoadTextLines(DatFile);
-        if (file.ok) s = ParseSettings(file.lines);
+        if (file.result == TReadResult::OutOfMemory) throw std::bad_alloc();
+        if (file.ok) settings = ParseSettings(file.lines, &DatNotes);
     }
-    Fmx = s.Fmx;
-    Fmy = s.Fmy;
-    ch1 = s.ch1;
-    ch2 = s.ch2;
-    ltp = s.ltp;
-    wid = s.wid;
-    e_r = s.e_r;
+    Fmx = settings.Fmx;
+    Fmy = settings.Fmy;
+    ch1 = settings.ch1;
+    ch2 = settings.ch2;
+    ltp = settings.ltp;
+    wid = settings.wid;
+    e_r = settings.e_r;
 }
 
 void TForm1::SaveDatFile() {
-    const std::vector<std::u16string> lines = SettingsLines({Fmx, Fmy, ch1, ch2, ltp, wid, e_r});
-    // A half-written file would be read back as wrong settings; without one the next run simply
-    // starts from the defaults.
-    if (!SaveTextLines(DatFile, lines, true) && ExistsFile(DatFile)) RemoveFile(DatFile);
+    // Replaced in one step or not at all: a file that cannot be written keeps the settings it
+    // holds, and nothing half-written is ever read back as settings.
+    SaveTextLines(DatFile, SettingsLines({Fmx, Fmy, ch1, ch2, ltp, wid, e_r}), true);
 }
 
 void TForm1::Button1Click() {

@@ -3,10 +3,13 @@
 // a Win32 window, a Qt window, the headless converter or a test's fake view can stand behind it.
 #pragma once
 
+#include "app/Settings.h"
 #include "exchange/JwwGaibu.h"
+#include "util/Platform.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace k802 {
@@ -16,8 +19,24 @@ extern std::u16string ExeDir;
 
 // The application's title and the main window's caption.
 inline constexpr char16_t kAppTitle[] = u"k802－点→円変換";
-// The one message the user ever sees.
+// OK with neither kind chosen.
 inline constexpr char16_t kNothingChosen[] = u"対象図形が指示されていません";
+
+// How a run has gone: whether the command file was written and, when it was not, why. Every
+// outcome but Written and Stopped leaves JWC_TEMP.TXT exactly as the host wrote it.
+enum class TRunResult {
+    None,        // waiting, or ended by Cancel or a close: nothing written
+    Written,     // the complete command file is in place
+    Stopped,     // Escape abandoned the commands: the file holds only the closing lines, no "hd"
+    Busy,        // another run holds the folder: nothing read or written
+    ReadFailed,  // JWC_TEMP.TXT exists but could not be read whole: nothing written
+    OutOfMemory, // memory ran out while reading, converting, composing or saving: nothing written
+    WriteFailed, // the command file could not be put in place: JWC_TEMP.TXT as it was
+};
+
+// What the window tells the user about a result; empty for the results that need no word. A
+// fixed text, so that saying memory ran out needs no memory.
+std::u16string_view RunResultMessage(TRunResult result);
 
 // What the form asks of its window. Shaped after what the form needs, not after a toolkit.
 class TForm1View {
@@ -43,7 +62,7 @@ public:
     virtual std::u16string RadiusText() const = 0;
 
     // A modal message box with the application's title and one OK button; returns when dismissed.
-    virtual void ShowMessage(const std::u16string& text) = 0;
+    virtual void ShowMessage(std::u16string_view text) = 0;
     // Moves the keyboard focus to CheckBox1.
     virtual void FocusPoints() = 0;
 
@@ -65,22 +84,31 @@ public:
     explicit TForm1(TForm1View& view, std::u16string exePath = {}, std::u16string tempDir = {});
     ~TForm1();
 
-    std::u16string DatFile;      // the settings file: the executable's path with ".dat"
-    bool OKflag = false;         // the user confirmed with OK
-    int Fmx = 50, Fmy = 50;      // window position
-    bool ch1 = true;             // convert points
-    bool ch2 = true;             // convert point markers
-    int ltp = 0;                 // line-type list index 0..50
-    int wid = -1;                // -1: the host's current width
-    double e_r = 0.2;            // circle radius 0.000001..100000000
-    std::unique_ptr<TJGdata> JG; // the store of this run, from FormShow to FormClose
+    std::u16string DatFile;               // the settings file: the executable's path with ".dat"
+    bool OKflag = false;                  // the user confirmed with OK
+    int Fmx = 50, Fmy = 50;               // window position
+    bool ch1 = true;                      // convert points
+    bool ch2 = true;                      // convert point markers
+    int ltp = 0;                          // line-type list index 0..50
+    int wid = -1;                         // -1: the host's current width
+    double e_r = 0.2;                     // circle radius 0.000001..100000000
+    std::vector<TSettingsNote> DatNotes;  // settings lines OpenDatFile brought into range
+    std::unique_ptr<TJGdata> JG;          // the store of this run, from FormShow to FormClose
+    TRunResult Result = TRunResult::None; // how the run has gone so far
 
-    void FormShow(); // the start sequence
+    // The start sequence. When the exchange file cannot be used (another run holds the folder,
+    // it cannot be read whole, memory runs out) it says so in a message and closes the window,
+    // as Cancel would; Result tells why.
+    void FormShow();
     // The close sequence, whatever closed the window; once. Call it while the window still
-    // exists: after OK it reads the window's position for the settings file.
+    // exists: after OK it reads the window's position for the settings file. A conversion that
+    // failed is reported in a message.
     void FormClose();
-    // The conversion and the command file; true when the file was written. Needs FormShow first.
-    bool RunGaibuProc();
+    // The conversion and the command file, with the outcome also kept in Result. Needs FormShow
+    // first. Catches whatever the conversion throws: memory running out writes nothing.
+    TRunResult RunGaibuProc();
+    // The settings from DatFile, the defaults where it has none; std::bad_alloc when memory ran
+    // out, rather than settings the user never chose.
     void OpenDatFile();
     void SaveDatFile();
     void Button1Click(); // OK
@@ -90,9 +118,16 @@ public:
     std::u16string TempFile() const;
 
 private:
+    // Ends a start that cannot go on: the message, then the window closes as after Cancel.
+    void Refuse(TRunResult why);
+    // Shows the result's message, if it has one.
+    void Tell(TRunResult result);
+    std::u16string TempFolder() const;
+
     TForm1View& view_;
     std::u16string exePath_;
     std::u16string tempDir_;
+    TFolderLock lock_; // the exchange file's folder, from before reading until the run ends
 };
 
 // The 51 entries of the line-type list, in index order.

@@ -10,18 +10,31 @@ double LimitRadius(double r) {
     return std::clamp(r, kMinRadius, kMaxRadius);
 }
 
-TSettings ParseSettings(const std::vector<std::u16string>& lines) {
+TSettings ParseSettings(const std::vector<std::u16string>& lines,
+                        std::vector<TSettingsNote>* notes) {
     TSettings s;
-    if (lines.size() > 0) s.Fmx = TextToInt(lines[0]);
-    if (lines.size() > 1) s.Fmy = TextToInt(lines[1]);
-    if (lines.size() > 2) s.ch1 = TextToBool(lines[2]);
-    if (lines.size() > 3) s.ch2 = TextToBool(lines[3]);
-    if (lines.size() > 4) s.ltp = TextToInt(lines[4]);
-    if (lines.size() > 5) s.wid = TextToInt(lines[5]);
-    if (lines.size() > 6) s.e_r = TextToFloat(lines[6]);
-    s.ltp = std::clamp(s.ltp, 0, 50);
+    const auto line = [&lines](size_t i) -> const std::u16string* {
+        return i < lines.size() ? &lines[i] : nullptr;
+    };
+    if (const auto* t = line(0)) s.Fmx = TextToInt(*t);
+    if (const auto* t = line(1)) s.Fmy = TextToInt(*t);
+    if (const auto* t = line(2)) s.ch1 = TextToBool(*t);
+    if (const auto* t = line(3)) s.ch2 = TextToBool(*t);
+    if (const auto* t = line(4)) s.ltp = TextToInt(*t);
+    if (const auto* t = line(5)) s.wid = TextToInt(*t);
+    if (const auto* t = line(6)) s.e_r = TextToFloat(*t);
+
+    const int ltp = std::clamp(s.ltp, 0, 50);
+    const double e_r = LimitRadius(s.e_r);
+    if (notes != nullptr) {
+        if (ltp != s.ltp) notes->push_back({5, lines[4], IntToText(ltp)});
+        // The bounds as a user writes them, not in the file's own 1E-6 form.
+        if (e_r != s.e_r)
+            notes->push_back({7, lines[6], e_r == kMinRadius ? u"0.000001" : u"100000000"});
+    }
+    s.ltp = ltp;
     s.wid = std::clamp(s.wid, -1, 30000);
-    s.e_r = LimitRadius(s.e_r);
+    s.e_r = e_r;
     return s;
 }
 

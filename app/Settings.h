@@ -22,10 +22,19 @@ struct TSettings {
     double e_r = 0.2;       // circle radius kMinRadius..kMaxRadius
 };
 
-// The settings from the lines of a settings file: lines 1 to 7 set the fields in order, further
+// A line of the file whose value lay outside its range and was brought into it. Only the lines
+// that reach the command file are noted (line type and radius); OK replaces the width anyway.
+struct TSettingsNote {
+    int line = 0;        // 5 (line type) or 7 (radius)
+    std::u16string text; // the line as read
+    std::u16string used; // the value used instead
+};
+
+// The settings from the lines of a settings file: line 1 to 7 set the fields in order, further
 // lines are ignored, missing ones leave the default; a line that is not a number reads as 0 (or
-// false), and the line type, width and radius are brought into their ranges.
-TSettings ParseSettings(const std::vector<std::u16string>& lines);
+// false) and the line type, width and radius are brought into their ranges.
+TSettings ParseSettings(const std::vector<std::u16string>& lines,
+                        std::vector<TSettingsNote>* notes = nullptr);
 
 // The seven lines that ParseSettings reads back as the same settings.
 std::vector<std::u16string> SettingsLines(const TSettings& settings);

@@ -1,10 +1,13 @@
-// The number helpers against the standard library's conversions on the same values, and loading
-// a large CP932 file as lines against reading its bytes.
+// The number helpers against the standard library's conversions on the same values and against
+// their own earlier, slower forms, and loading a large CP932 file as lines against reading its
+// bytes.
 //
 //   bench_util --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
+
+#include "tests/NumberTextReference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,8 +59,39 @@ const std::vector<double>& AnyValues() {
     return values;
 }
 
+// What the writer mostly formats: numbers read from an exchange file, which holds 15 digits at
+// most, as the generator writes them (whole and half millimetres, full-digit coordinates, radii,
+// angles, direction vectors).
+const std::vector<double>& ReadValues() {
+    static const std::vector<double> values = [] {
+        std::mt19937_64 random(805);
+        std::uniform_real_distribution<double> coordinate(-20000.0, 20000.0), radius(5.0, 1500.0),
+            angle(0.0, 6.283185307179586);
+        std::vector<double> v;
+        while (v.size() < kValues) {
+            double x = coordinate(random);
+            switch (v.size() % 8) {
+            case 0: x = std::round(x); break;
+            case 1: x = std::round(x * 2) / 2; break;
+            case 2: x = radius(random); break;
+            case 3: x = angle(random); break;
+            case 4: x = std::cos(angle(random)); break;
+            default: break;
+            }
+            char buf[40];
+            const auto end =
+                std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15).ptr;
+            std::from_chars(buf, end, x);
+            v.push_back(x);
+        }
+        return v;
+    }();
+    return values;
+}
+
+// 0 drawing coordinates (full 17 digits), 1 any finite double, 2 numbers read from 15 digits.
 const std::vector<double>& Values(int set) {
-    return set == 0 ? DrawingValues() : AnyValues();
+    return set == 0 ? DrawingValues() : set == 1 ? AnyValues() : ReadValues();
 }
 
 // Thread CPU time in nanoseconds: the other processes on a shared machine do not count.
@@ -67,11 +101,14 @@ double CpuNs() {
     return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
-// Our conversion and the standard one over the same n items, both inside each iteration (taking
-// turns which goes first), so that the ratio compares runs that saw the same machine. Reports
-// nanoseconds per item of each and their ratio, the figure the target speaks of (at most 2).
+// Our conversion and another (the standard one, or ours as it was) over the same n items, both
+// inside each iteration (taking turns which goes first), so that the ratio compares runs that saw
+// the same machine. Reports nanoseconds per item of each (counters named by the last two
+// arguments) and their ratio: against the standard conversion, the figure the target speaks of
+// (at most 2).
 template <class Ours, class Std>
-void Compare(benchmark::State& state, std::size_t n, Ours ours, Std theirs) {
+void Compare(benchmark::State& state, std::size_t n, Ours ours, Std theirs,
+             const char* oursName = "ns_ours", const char* theirsName = "ns_std") {
     double oursNs = 0, stdNs = 0;
     bool oursFirst = true;
     for (auto _ : state) {
@@ -87,8 +124,8 @@ void Compare(benchmark::State& state, std::size_t n, Ours ours, Std theirs) {
         oursFirst = !oursFirst;
     }
     const double items = static_cast<double>(state.iterations()) * static_cast<double>(n);
-    state.counters["ns_ours"] = oursNs / items;
-    state.counters["ns_std"] = stdNs / items;
+    state.counters[oursName] = oursNs / items;
+    state.counters[theirsName] = stdNs / items;
     state.counters["ratio"] = oursNs / stdNs;
 }
 
@@ -112,7 +149,43 @@ void BM_FloatToText_vs_ToChars(benchmark::State& state) {
         });
 }
 
-BENCHMARK(BM_FloatToText_vs_ToChars)->Arg(0)->Arg(1);
+BENCHMARK(BM_FloatToText_vs_ToChars)->Arg(0)->Arg(1)->Arg(2);
+
+// FloatToText against its form before the single-multiplication digits. range(0): the value set
+// as above; range(1): 0 the form returning a text, 1 the form writing into a buffer (the writer's).
+void BM_FloatToText_vs_Present(benchmark::State& state) {
+    const std::vector<double>& values = Values(static_cast<int>(state.range(0)));
+    char16_t buf[kFloatTextMax];
+    if (state.range(1) == 0) {
+        Compare(
+            state, values.size(),
+            [&] {
+                for (double x : values) benchmark::DoNotOptimize(FloatToText(x));
+            },
+            [&] {
+                for (double x : values) benchmark::DoNotOptimize(reference::FloatToText(x));
+            },
+            "ns_new", "ns_present");
+    } else {
+        Compare(
+            state, values.size(),
+            [&] {
+                for (double x : values) {
+                    benchmark::DoNotOptimize(FloatToText(x, buf));
+                    benchmark::ClobberMemory();
+                }
+            },
+            [&] {
+                for (double x : values) {
+                    benchmark::DoNotOptimize(reference::FloatToText(x, buf));
+                    benchmark::ClobberMemory();
+                }
+            },
+            "ns_new", "ns_present");
+    }
+}
+
+BENCHMARK(BM_FloatToText_vs_Present)->ArgsProduct({{0, 1, 2}, {0, 1}});
 
 // The texts FloatToText writes, once as UTF-16 for TextToFloat and once as bytes for from_chars.
 struct TTexts {
@@ -127,17 +200,14 @@ TTexts MakeTexts(const std::vector<std::u16string>& wide) {
     return t;
 }
 
+TTexts MakeFloatTexts(int set) {
+    std::vector<std::u16string> w;
+    for (double x : Values(set)) w.push_back(FloatToText(x));
+    return MakeTexts(w);
+}
+
 const TTexts& FloatTexts(int set) {
-    static const TTexts texts[2] = {[] {
-                                        std::vector<std::u16string> w;
-                                        for (double x : Values(0)) w.push_back(FloatToText(x));
-                                        return MakeTexts(w);
-                                    }(),
-                                    [] {
-                                        std::vector<std::u16string> w;
-                                        for (double x : Values(1)) w.push_back(FloatToText(x));
-                                        return MakeTexts(w);
-                                    }()};
+    static const TTexts texts[3] = {MakeFloatTexts(0), MakeFloatTexts(1), MakeFloatTexts(2)};
     return texts[set];
 }
 
@@ -157,7 +227,24 @@ void BM_TextToFloat_vs_FromChars(benchmark::State& state) {
         });
 }
 
-BENCHMARK(BM_TextToFloat_vs_FromChars)->Arg(0)->Arg(1);
+BENCHMARK(BM_TextToFloat_vs_FromChars)->Arg(0)->Arg(1)->Arg(2);
+
+// TextToFloat on views against its form before the fast path, as the reader hands it tokens.
+void BM_TextToFloat_vs_Present(benchmark::State& state) {
+    const TTexts& texts = FloatTexts(static_cast<int>(state.range(0)));
+    const std::vector<std::u16string_view> views(texts.wide.begin(), texts.wide.end());
+    Compare(
+        state, views.size(),
+        [&] {
+            for (std::u16string_view t : views) benchmark::DoNotOptimize(TextToFloat(t));
+        },
+        [&] {
+            for (std::u16string_view t : views) benchmark::DoNotOptimize(reference::TextToFloat(t));
+        },
+        "ns_new", "ns_present");
+}
+
+BENCHMARK(BM_TextToFloat_vs_Present)->Arg(0)->Arg(1)->Arg(2);
 
 // Integers as the exchange file holds them: mostly small codes and counts, a quarter from the whole
 // 32-bit range.
@@ -192,6 +279,22 @@ void BM_TextToInt_vs_FromChars(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TextToInt_vs_FromChars);
+
+void BM_TextToInt_vs_Present(benchmark::State& state) {
+    const TTexts& texts = IntTexts();
+    const std::vector<std::u16string_view> views(texts.wide.begin(), texts.wide.end());
+    Compare(
+        state, views.size(),
+        [&] {
+            for (std::u16string_view t : views) benchmark::DoNotOptimize(TextToInt(t));
+        },
+        [&] {
+            for (std::u16string_view t : views) benchmark::DoNotOptimize(reference::TextToInt(t));
+        },
+        "ns_new", "ns_present");
+}
+
+BENCHMARK(BM_TextToInt_vs_Present);
 
 // A 50 MB exchange-like file in CP932: command lines of numbers, with a Japanese text line now and
 // then, written once to the temporary folder.

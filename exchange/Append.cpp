@@ -2,6 +2,8 @@
 // a plain form (working attributes) and an explicit form (an attribute block of the caller's).
 #include "exchange/JwwGaibu.h"
 
+#include "exchange/Geometry.h"
+
 #include "util/MyFunc.h"
 
 #include <cmath>
@@ -11,16 +13,6 @@ namespace k802 {
 
 namespace {
 
-constexpr double kEps = 1e-10;
-
-bool IsZero(double v) {
-    return std::fabs(v) <= kEps;
-}
-
-bool SamePoint(double x1, double y1, double x2, double y2) {
-    return std::fabs(x1 - x2) < kEps && std::fabs(y1 - y2) < kEps;
-}
-
 // The explicit form: runs the plain form, then puts at over the record it stored. A refused
 // entity leaves the count as it was, and then there is nothing to overwrite.
 template <class T, class Plain>
@@ -28,14 +20,6 @@ void AppendWithAttr(const TJwwEntAttr& at, const int& count, std::vector<T>& arr
     const int before = count;
     plain();
     if (count > before) TJGdata::CopyEntAttr(array[static_cast<size_t>(count) - 1].att, at);
-}
-
-// The length of a dimension line as its text: brought to a whole multiple of 1e-10 first, so that
-// the noise of the square root does not reach the 15 digits written. The rounding is done in
-// floating point, which also keeps infinities and NaN well defined.
-std::u16string MeasuredText(double lx1, double ly1, double lx2, double ly2) {
-    const double d = PointDistance(lx1, ly1, lx2, ly2);
-    return FloatToText(std::trunc(d / kEps + 0.5) * kEps);
 }
 
 } // namespace
@@ -112,6 +96,7 @@ void TJGdata::A_Font(const std::u16string& fnt) {
         w_Font = fnt.empty() || fnt == u"<>" ? CurFont : fnt;
     } catch (...) {
         // Out of memory for a font name: the previous one stays in force.
+        OutOfMemory = true;
     }
 }
 
@@ -143,7 +128,7 @@ void TJGdata::A_Attr(int att) {
 // ---- appenders
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
-    if (SamePoint(ax1, ay1, ax2, ay2)) return;
+    if (Coincide(ax1, ay1, ax2, ay2)) return;
     TJwwEntLine* e = AppendEnt(EntKindLine, EntLineN, EntLine);
     if (!e) return;
     e->x1 = ax1;
@@ -186,7 +171,7 @@ void TJGdata::A_Mark(TJwwEntAttr at, double ax, double ay, double abai, double a
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
-    if (ar <= kEps) return;
+    if (ar <= kTolerance) return;
     TJwwEntCircle* e = AppendEnt(EntKindCircle, EntCircN, EntCirc);
     if (!e) return;
     e->cx = ax;
@@ -200,7 +185,7 @@ void TJGdata::A_Circle(TJwwEntAttr at, double ax, double ay, double ar) {
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
-    if (ar <= kEps) return;
+    if (ar <= kTolerance) return;
     if (IsZero(ah)) ah = 1.0;
     TJwwEntArc* e = AppendEnt(EntKindArc, EntArcN, EntArc);
     if (!e) return;
@@ -221,7 +206,7 @@ void TJGdata::A_Arc(TJwwEntAttr at, double ax, double ay, double ar, double asa,
 void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
                      const std::u16string& am) {
     if (ano < 0 || ano > 9) ano = 0;
-    if (IsZero(ax2) && IsZero(ay2)) return;
+    if (ZeroVector(ax2, ay2)) return;
     // The texts are copied before anything is stored, so that running out of memory on them
     // leaves the store as it was instead of holding a text without its string.
     std::u16string fo, st;
@@ -230,6 +215,7 @@ void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
         fo = w_Font;
         st = am;
     } catch (...) {
+        OutOfMemory = true;
         return;
     }
     TJwwEntText* e = AppendEnt(EntKindText, EntTextN, EntText);
@@ -251,13 +237,14 @@ void TJGdata::A_Text(TJwwEntAttr at, int ano, double ax1, double ay1, double ax2
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
-    if (SamePoint(lx1, ly1, lx2, ly2)) return;
-    if (IsZero(tx2) && IsZero(ty2)) return;
+    if (Coincide(lx1, ly1, lx2, ly2)) return;
+    if (ZeroVector(tx2, ty2)) return;
     std::u16string fo, st;
     try {
-        st = RemoveBlanks(m).empty() ? MeasuredText(lx1, ly1, lx2, ly2) : m;
+        st = RemoveBlanks(m).empty() ? MeasuredLengthText(lx1, ly1, lx2, ly2) : m;
         fo = w_Font;
     } catch (...) {
+        OutOfMemory = true;
         return;
     }
     TJwwEntDim* e = AppendEnt(EntKindDim, EntDimN, EntDim);
@@ -294,7 +281,7 @@ void TJGdata::A_Dim(TJwwEntAttr at, double lx1, double ly1, double lx2, double l
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-    if (SamePoint(ax1, ay1, ax2, ay2)) return;
+    if (Coincide(ax1, ay1, ax2, ay2)) return;
     TJwwEntSld2* e = AppendEnt(EntKindSolid2, EntSld2N, EntSld2);
     if (!e) return;
     e->Color = w_SlCol;
@@ -309,8 +296,8 @@ void TJGdata::A_Solid2(TJwwEntAttr at, double ax1, double ay1, double ax2, doubl
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-    if (SamePoint(ax1, ay1, ax2, ay2) || SamePoint(ax1, ay1, ax3, ay3) ||
-        SamePoint(ax2, ay2, ax3, ay3))
+    if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax1, ay1, ax3, ay3) ||
+        Coincide(ax2, ay2, ax3, ay3))
         return;
     TJwwEntSld3* e = AppendEnt(EntKindSolid3, EntSld3N, EntSld3);
     if (!e) return;
@@ -332,12 +319,12 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
                        double ax4, double ay4) {
     // A repeated corner makes a three-point solid of the others, or nothing where the repeat
     // would fold the quadrilateral onto a diagonal.
-    if (SamePoint(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-    if (SamePoint(ax3, ay3, ax1, ay1)) return;
-    if (SamePoint(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    if (SamePoint(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-    if (SamePoint(ax4, ay4, ax2, ay2)) return;
-    if (SamePoint(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    if (Coincide(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
+    if (Coincide(ax3, ay3, ax1, ay1)) return;
+    if (Coincide(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    if (Coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
+    if (Coincide(ax4, ay4, ax2, ay2)) return;
+    if (Coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
     TJwwEntSld4* e = AppendEnt(EntKindSolid4, EntSld4N, EntSld4);
     if (!e) return;
     e->Color = w_SlCol;
@@ -378,7 +365,7 @@ void FillRound(T& e, int color, double ax, double ay, double ar, double ah, doub
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int acod) {
-    if (ar <= kEps || IsZero(ah)) return;
+    if (ar <= kTolerance || IsZero(ah)) return;
     if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
     TJwwEntSldC* e = AppendEnt(EntKindSolidC, EntSldCN, EntSldC);
     if (!e) return;
@@ -393,7 +380,7 @@ void TJGdata::A_SolidC(TJwwEntAttr at, double ax, double ay, double ar, double a
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int acod) {
-    if (ar <= kEps || IsZero(ah)) return;
+    if (ar <= kTolerance || IsZero(ah)) return;
     if (acod != 0 && acod != 100) return;
     TJwwEntSldC* e = AppendEnt(EntKindSolidD, EntSldEN, EntSldE);
     if (!e) return;
@@ -410,7 +397,7 @@ namespace {
 
 // The ring solids: a positive outer radius, an inner radius between 0 and it, a flatness.
 bool RingRefused(double ar, double ah, double ari) {
-    return ar <= kEps || ari <= kEps || ari >= ar - kEps || IsZero(ah);
+    return ar <= kTolerance || ari <= kTolerance || ari >= ar - kTolerance || IsZero(ah);
 }
 
 } // namespace

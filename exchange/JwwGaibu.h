@@ -156,6 +156,15 @@ constexpr int EntKindSolidD = 13;
 constexpr int EntKindSolidO = 14;
 constexpr int EntKindSolidG = 15;
 
+// How the last OpenTempFile went, so that a run never answers a file it has not seen whole.
+enum class TTempRead {
+    None,    // no exchange file read yet
+    Missing, // there was no file; the store holds nothing of it
+    Whole,   // every line of the file was parsed
+    Failed,  // the file exists but could not be read whole: no permission, an I/O error, or
+             // memory (which also sets OutOfMemory); the store holds at most a part of it
+};
+
 // Makes an array long enough for a store of n elements. Arrays grow to n + 999 when n leaves
 // remainder 1 on division by 1000, so their length is the first multiple of 1000 not below n;
 // an array that something cut shorter than that (the conversion trims EntCirc and EntNo) is
@@ -262,6 +271,13 @@ public:
 
     int aCol = 0, aSCol = 0; // display colour of the colour last set by A_Col/A_Mjs/A_PCol, A_SCol
 
+    TTempRead TempRead = TTempRead::None; // how the last OpenTempFile went
+    // Set whenever an operation had to leave something out because memory ran out: an entity not
+    // stored, a command line not buffered, a line of the exchange file not parsed. Only DataInit
+    // clears it. A store or command buffer marked so is incomplete, and SaveTempFile refuses to
+    // write it: "hd" would delete objects that the file then does not draw again.
+    bool OutOfMemory = false;
+
     // ---- store
     TJGdata();          // Create
     virtual ~TJGdata(); // Destroy
@@ -347,8 +363,9 @@ public:
 
     // ---- reader
     // Loads the exchange file fn into the store (appending to what it holds). MojiCode becomes
-    // true only for a file with the UTF-8 signature. False when the file is missing or unreadable,
-    // in which case the store is left as it was.
+    // true only for a file with the UTF-8 signature. True when the whole file was parsed; TempRead
+    // tells a missing file from one that could not be read whole, whose lines parsed before the
+    // failure stay in the store (a run must then not answer it).
     bool OpenTempFile(const std::u16string& fn);
 
     // ---- writer: command buffer and file
@@ -357,8 +374,9 @@ public:
     void S_Comment(const std::u16string& s);
     void StopJwwGaibu();
     // Writes the buffer ("hq" when empty), every line ended by CR LF, UTF-8 with signature when
-    // MojiCode, else the ANSI code page. A file that could not be written is deleted. True when
-    // the file was written.
+    // MojiCode, else the ANSI code page. The file is replaced in one step once the new content is
+    // complete and on the disk; true when it was. On any failure, and without writing at all when
+    // OutOfMemory is set, the file is left exactly as it was.
     bool SaveTempFile(const std::u16string& fn);
 
     // ---- writer: attribute commands (written only on a change or when forced)
@@ -414,8 +432,8 @@ private:
     // The append protocol shared by the appenders and the reader: order entry (kind, count), the
     // count up by one, the array grown by the block rule, and the new element, cleared and stamped
     // by SetEntAttr, returned for the caller to fill. The array and the order list grow before
-    // anything is counted, so when memory runs out the result is nullptr and the store is as it
-    // was; an order entry never names an element that is not live.
+    // anything is counted, so when memory runs out the result is nullptr, OutOfMemory is set and
+    // the store is otherwise as it was; an order entry never names an element that is not live.
     template <class T>
     T* AppendEnt(int kind, int& count, std::vector<T>& array);
     // The text style fields of a text or of a dimension's text: cc, cn, sizes and att.Col from
@@ -431,7 +449,7 @@ private:
     void ParseTempLine(const std::u16string& line);
     // OpenTempFile for the bytes of an exchange file already in memory, handed to the file
     // reader's line splitter in blocks of the given size (0: in one), for the tests and the fuzz
-    // targets. False only when memory runs out part way.
+    // targets. True when the whole text was parsed; TempRead and OutOfMemory as for a file.
     bool OpenTempText(std::string_view bytes, std::size_t block);
 
     void S_EntLine(int i, int a1, int a2, int a3, int a4, int a5);
@@ -460,6 +478,7 @@ T* TJGdata::AppendEnt(int kind, int& count, std::vector<T>& array) {
         GrowForCount(array, count + 1);
         GrowForCount(EntNo, EntN + 1);
     } catch (...) {
+        OutOfMemory = true;
         return nullptr;
     }
     SetEntNo(kind, count);

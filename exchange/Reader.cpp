@@ -1,8 +1,10 @@
 // The exchange-file reader: the file's lines, their tokens and the record rules that fill the
 // store.
+#include "exchange/Geometry.h"
 #include "exchange/JwwGaibu.h"
 #include "exchange/TempText.h"
 #include "util/MyFunc.h"
+#include "util/Platform.h"
 #include "util/TextFile.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <type_traits>
 
@@ -71,15 +74,12 @@ void SplitTokens(std::u16string_view line, TTempTokens& tokens) {
 
 namespace {
 
-// The reader's own tolerance for coinciding corners of a solid, finer than the store's.
-constexpr double SolidTolerance = 1e-12;
-
 struct TPoint {
     double x, y;
 };
 
 bool Coincide(const TPoint& a, const TPoint& b) {
-    return std::abs(a.x - b.x) <= SolidTolerance && std::abs(a.y - b.y) <= SolidTolerance;
+    return SolidCornersCoincide(a.x, a.y, b.x, b.y);
 }
 
 } // namespace
@@ -92,6 +92,15 @@ struct TJGdata::TTempParser {
 private:
     TJGdata& g;
     TTempTokens tok;
+
+    // The new record, or std::bad_alloc: a record the store cannot take means the file was not
+    // read whole, so the reading stops there.
+    template <class T>
+    T* Append(int kind, int& count, std::vector<T>& array) {
+        T* e = g.AppendEnt(kind, count, array);
+        if (e == nullptr) throw std::bad_alloc();
+        return e;
+    }
 
     const std::u16string& Tok(int i) const { return tok.slot[static_cast<size_t>(i)]; }
     double F(int i) const { return TextToFloat(Tok(i)); }
@@ -164,7 +173,7 @@ bool TJGdata::TTempParser::Record(const std::u16string& t0, int n) {
         return true;
     case u'B':
         if (t0 != u"BL"sv || n < 4) return false;
-        if (TJwwEntBlk* e = g.AppendEnt(EntKindBlock, g.EntBlkN, g.EntBlk)) {
+        if (TJwwEntBlk* e = Append(EntKindBlock, g.EntBlkN, g.EntBlk)) {
             e->px = F(1);
             e->py = F(2);
             e->nam = Tok(3);
@@ -345,7 +354,7 @@ bool TJGdata::TTempParser::TextOrCircle(const std::u16string& t0, int n) {
     if (t0.size() != 2) return false;
     if (t0[1] == u'i') {
         if (n == 4) {
-            if (TJwwEntCircle* e = g.AppendEnt(EntKindCircle, g.EntCircN, g.EntCirc)) {
+            if (TJwwEntCircle* e = Append(EntKindCircle, g.EntCircN, g.EntCirc)) {
                 e->cx = F(1);
                 e->cy = F(2);
                 e->cr = F(3);
@@ -354,7 +363,7 @@ bool TJGdata::TTempParser::TextOrCircle(const std::u16string& t0, int n) {
             return true;
         }
         if (n >= 8) {
-            if (TJwwEntArc* e = g.AppendEnt(EntKindArc, g.EntArcN, g.EntArc)) {
+            if (TJwwEntArc* e = Append(EntKindArc, g.EntArcN, g.EntArc)) {
                 e->cx = F(1);
                 e->cy = F(2);
                 e->cr = F(3);
@@ -390,7 +399,7 @@ bool TJGdata::TTempParser::PointRecord(const std::u16string& t0, int n) {
     }
     if (t0 != u"pt"sv) return false;
     if (n == 3) {
-        if (TJwwEntPnt* e = g.AppendEnt(EntKindPoint, g.EntPntN, g.EntPnt)) {
+        if (TJwwEntPnt* e = Append(EntKindPoint, g.EntPntN, g.EntPnt)) {
             e->att.Col = g.w_PtCol;
             e->px = F(1);
             e->py = F(2);
@@ -399,7 +408,7 @@ bool TJGdata::TTempParser::PointRecord(const std::u16string& t0, int n) {
         return true;
     }
     if (n >= 6) {
-        if (TJwwEntMark* e = g.AppendEnt(EntKindMark, g.EntMarkN, g.EntMark)) {
+        if (TJwwEntMark* e = Append(EntKindMark, g.EntMarkN, g.EntMark)) {
             e->att.Col = g.w_PtCol;
             e->px = F(1);
             e->py = F(2);
@@ -465,14 +474,14 @@ void TJGdata::TTempParser::Text(int no) {
         Dimension();
         return;
     }
-    if (TJwwEntText* e = g.AppendEnt(EntKindText, g.EntTextN, g.EntText)) {
+    if (TJwwEntText* e = Append(EntKindText, g.EntTextN, g.EntText)) {
         FillText(*e, no);
         EndEntity();
     }
 }
 
 void TJGdata::TTempParser::Dimension() {
-    TJwwEntDim* e = g.AppendEnt(EntKindDim, g.EntDimN, g.EntDim);
+    TJwwEntDim* e = Append(EntKindDim, g.EntDimN, g.EntDim);
     if (!e) return;
     const TJwwEntLine& held = g.EntSunLine;
     CopyEntAttr(e->lin.att, held.att);
@@ -487,7 +496,7 @@ void TJGdata::TTempParser::Dimension() {
 }
 
 void TJGdata::TTempParser::Solid2(TPoint a, TPoint b) {
-    if (TJwwEntSld2* e = g.AppendEnt(EntKindSolid2, g.EntSld2N, g.EntSld2)) {
+    if (TJwwEntSld2* e = Append(EntKindSolid2, g.EntSld2N, g.EntSld2)) {
         e->Color = g.w_SlCol;
         e->x1 = a.x;
         e->y1 = a.y;
@@ -498,7 +507,7 @@ void TJGdata::TTempParser::Solid2(TPoint a, TPoint b) {
 }
 
 void TJGdata::TTempParser::Solid3(TPoint a, TPoint b, TPoint c) {
-    if (TJwwEntSld3* e = g.AppendEnt(EntKindSolid3, g.EntSld3N, g.EntSld3)) {
+    if (TJwwEntSld3* e = Append(EntKindSolid3, g.EntSld3N, g.EntSld3)) {
         e->Color = g.w_SlCol;
         e->x1 = a.x;
         e->y1 = a.y;
@@ -511,7 +520,7 @@ void TJGdata::TTempParser::Solid3(TPoint a, TPoint b, TPoint c) {
 }
 
 void TJGdata::TTempParser::Solid4(TPoint a, TPoint b, TPoint c, TPoint d) {
-    if (TJwwEntSld4* e = g.AppendEnt(EntKindSolid4, g.EntSld4N, g.EntSld4)) {
+    if (TJwwEntSld4* e = Append(EntKindSolid4, g.EntSld4N, g.EntSld4)) {
         e->Color = g.w_SlCol;
         e->x1 = a.x;
         e->y1 = a.y;
@@ -527,7 +536,7 @@ void TJGdata::TTempParser::Solid4(TPoint a, TPoint b, TPoint c, TPoint d) {
 
 template <class T>
 void TJGdata::TTempParser::RoundSolid(int kind, int& count, std::vector<T>& array) {
-    T* e = g.AppendEnt(kind, count, array);
+    T* e = Append(kind, count, array);
     if (!e) return;
     e->Color = g.w_SlCol;
     e->cx = F(1);
@@ -607,7 +616,7 @@ bool TJGdata::TTempParser::SolidRecord(const std::u16string& t0, int n) {
 void TJGdata::TTempParser::PlainLine() {
     const double x1 = F(0), y1 = F(1), x2 = F(2), y2 = F(3);
     if (!g.w_DimFl) {
-        TJwwEntLine* e = g.AppendEnt(EntKindLine, g.EntLineN, g.EntLine);
+        TJwwEntLine* e = Append(EntKindLine, g.EntLineN, g.EntLine);
         if (!e) return;
         e->CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
         e->x1 = x1;
@@ -706,57 +715,74 @@ void ReserveForRecords(TJGdata& g, const TTextStart& start) {
 }
 
 // What OpenTempFile does with the text of an exchange file, whatever reads it: read hands the
-// text's start and lines to the two callbacks and says whether the text was read whole.
+// text's start and lines to the two callbacks and says how the reading ended. True when the whole
+// text was parsed; otherwise TempRead (and OutOfMemory) say why.
 template <class Read>
 bool LoadTempText(TJGdata& g, const std::function<void(std::u16string_view)>& parse, Read read) {
-    const bool ok = read(
+    const TReadResult result = read(
         [&g](const TTextStart& start) {
             g.MojiCode = start.encoding == TTextEncoding::Utf8;
             ReserveForRecords(g, start);
         },
         parse);
-    // A failure part way (a read error, or memory running out): what was parsed so far stays,
-    // but the file was not read.
-    if (!ok) g.MojiCode = false;
-    return ok;
+    switch (result) {
+    case TReadResult::Read: g.TempRead = TTempRead::Whole; return true;
+    case TReadResult::NotFound: break; // gone since it was seen: as if it had never been
+    case TReadResult::OutOfMemory: g.OutOfMemory = true; [[fallthrough]];
+    case TReadResult::Failed: g.TempRead = TTempRead::Failed; break;
+    }
+    return false;
 }
 
 } // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
+    TempRead = TTempRead::Missing;
     try {
         if (!ExistsFile(fn)) return false;
         const auto parser = std::make_unique<TTempParser>(*this);
-        return LoadTempText(
-            *this, [&parser](std::u16string_view line) { parser->Parse(line); },
-            [&fn](const auto& start, const auto& line) { return ReadTextLines(fn, start, line); });
+        if (LoadTempText(
+                *this, [&parser](std::u16string_view line) { parser->Parse(line); },
+                [&fn](const auto& start, const auto& line) {
+                    return ReadTextLines(fn, start, line);
+                }))
+            return true;
     } catch (...) {
-        MojiCode = false;
-        return false;
+        OutOfMemory = true;
+        TempRead = TTempRead::Failed;
     }
+    // What was parsed before a failure stays, but the answer is written in ANSI as for a file
+    // that was never read.
+    MojiCode = false;
+    return false;
 }
 
 bool TJGdata::OpenTempText(std::string_view bytes, std::size_t block) {
     MojiCode = false;
+    TempRead = TTempRead::Missing;
     try {
         const auto parser = std::make_unique<TTempParser>(*this);
-        return LoadTempText(
-            *this, [&parser](std::u16string_view line) { parser->Parse(line); },
-            [bytes, block](const auto& start, const auto& line) {
-                return ReadTextLines(bytes, block, start, line);
-            });
+        if (LoadTempText(
+                *this, [&parser](std::u16string_view line) { parser->Parse(line); },
+                [bytes, block](const auto& start, const auto& line) {
+                    return ReadTextLines(bytes, block, start, line);
+                }))
+            return true;
     } catch (...) {
-        MojiCode = false;
-        return false;
+        OutOfMemory = true;
+        TempRead = TTempRead::Failed;
     }
+    MojiCode = false;
+    return false;
 }
 
 void TJGdata::ParseTempLine(const std::u16string& line) {
     try {
         TTempParser(*this).Parse(line);
     } catch (...) {
-        // A line that cannot be held in memory is left out, like any line that fits no record.
+        // The line is left out, which the store must not keep quiet about.
+        OutOfMemory = true;
     }
 }
 

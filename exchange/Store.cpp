@@ -27,12 +27,15 @@ void TJGdata::ResetAttributeMemory() {
     w_Mbs = 0;
     try {
         w_Font = u"<ＭＳ ゴシック>";
-    } catch (...) {}
+    } catch (...) {
+        OutOfMemory = true;
+    }
     w_PtCol = 1;
     w_SlCol = 0;
 }
 
 void TJGdata::DataInit() {
+    OutOfMemory = false; // before anything that may set it again
     ResetAttributeMemory();
     w_IPNo = 0;
     w_Attr = 0;
@@ -115,6 +118,7 @@ void TJGdata::DataInit() {
 
     aCol = 0;
     aSCol = 0;
+    TempRead = TTempRead::None;
 }
 
 namespace {
@@ -164,6 +168,7 @@ void TJGdata::SetEntNo(int a_yn, int a_no) {
     try {
         GrowForCount(EntNo, EntN + 1);
     } catch (...) {
+        OutOfMemory = true;
         return;
     }
     EntNo[static_cast<size_t>(EntN)] = TJwwEntNo{a_yn, a_no};

@@ -8,7 +8,10 @@
 // operation cut short that way leaves the memory matching the buffer.
 #include "exchange/JwwGaibu.h"
 
+#include "exchange/Geometry.h"
+
 #include "util/MyFunc.h"
+#include "util/Platform.h"
 #include "util/TextFile.h"
 
 #include <algorithm>
@@ -19,18 +22,6 @@
 
 namespace k802 {
 namespace {
-
-// Radii, flatness and direction vectors of at most eps count as zero; two points coincide when
-// both coordinate differences are below it.
-constexpr double eps = 1e-10;
-
-bool Coincide(double ax, double ay, double bx, double by) {
-    return std::fabs(ax - bx) < eps && std::fabs(ay - by) < eps;
-}
-
-bool ZeroVector(double x, double y) {
-    return std::fabs(x) <= eps && std::fabs(y) <= eps;
-}
 
 // One command line being composed. It stays in a buffer on the stack while it fits, so a line
 // costs a single allocation, the one of its place in the command buffer; only long texts spill.
@@ -195,13 +186,16 @@ void TJGdata::S_Init() {
 }
 
 void TJGdata::SendMem(const std::u16string& s) try { PutLine(*this, s); } catch (...) {
+    OutOfMemory = true;
 }
 
 void TJGdata::S_Comment(const std::u16string& s) try {
     TLine line(u"h#");
     line.Add(s);
     PutLine(*this, line);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::StopJwwGaibu() {
     t_MemN = 0;
@@ -209,34 +203,27 @@ void TJGdata::StopJwwGaibu() {
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
-    bool written = false;
+    if (OutOfMemory) return false;
     try {
         const size_t n = std::min(static_cast<size_t>(std::max(t_MemN, 0)), t_Mem.size());
-        if (n == 0) {
-            written = SaveTextLines(fn, {u"hq"}, MojiCode);
-        } else {
-            // ASCII lines go out as the bytes the buffer holds; the few others are read back
-            // into text for the encoder.
-            std::u16string text;
-            written = SaveTextLines(
-                fn, n,
-                [this, &text](size_t i) -> TSaveLine {
-                    if (const std::optional<std::string_view> ascii = t_Mem.Ascii(i)) return *ascii;
-                    text = t_Mem[i];
-                    return std::u16string_view(text);
-                },
-                MojiCode);
-        }
+        if (n == 0) return SaveTextLines(fn, {u"hq"}, MojiCode);
+        // ASCII lines go out as the bytes the buffer holds; the few others are read back into
+        // text for the encoder.
+        std::u16string text;
+        return SaveTextLines(
+            fn, n,
+            [this, &text](size_t i) -> TSaveLine {
+                if (const std::optional<std::string_view> ascii = t_Mem.Ascii(i)) return *ascii;
+                text = t_Mem[i];
+                return std::u16string_view(text);
+            },
+            MojiCode);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory = true;
+        return false;
     } catch (...) {
-        written = false;
+        return false;
     }
-    if (!written) {
-        // Whatever part of the file got written would be read by the host as a command file.
-        try {
-            if (ExistsFile(fn)) RemoveFile(fn);
-        } catch (...) {}
-    }
-    return written;
 }
 
 // ---------------------------------------------------------------- attribute commands
@@ -251,7 +238,9 @@ void TJGdata::S_LGrp(int lgrp) try {
     // The host treats a layer number as relative to the group: after a new group the layer
     // has to be sent again, even if its number is the same.
     w_FlgLay = true;
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Lay(int lay) try {
     if (!w_FlgLay && lay == w_Lay) return;
@@ -260,7 +249,9 @@ void TJGdata::S_Lay(int lay) try {
     PutLine(*this, line);
     w_Lay = lay;
     w_FlgLay = false;
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Col(int col, int mode) try {
     if (mode == 1) col = GetColorItems(col);
@@ -271,7 +262,9 @@ void TJGdata::S_Col(int col, int mode) try {
     w_Col = col;
     w_FlgCol = false;
     w_FlgSCol = false;
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Ltp(int ltp, int mode) try {
     if (mode == 1) ltp = GetLtypeItems(ltp);
@@ -281,7 +274,9 @@ void TJGdata::S_Ltp(int ltp, int mode) try {
     PutLine(*this, line);
     w_Ltp = ltp;
     w_FlgLtp = false;
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Wid(int wid) try {
     // A host that sent no width gets none back: its drawing may not know widths at all.
@@ -294,7 +289,9 @@ void TJGdata::S_Wid(int wid) try {
     PutLine(*this, line);
     w_Wid = wid;
     w_FlgWid = false;
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode) try {
     if (mode == 1) col = GetColorItems(col);
@@ -330,7 +327,9 @@ void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode)
     }
     w_Mjs = mjs;
     w_FlgMjs = false;
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Mbs(int mbs) try {
     if (mbs < 0 || mbs > 8) mbs = 0;
@@ -340,7 +339,9 @@ void TJGdata::S_Mbs(int mbs) try {
     PutLine(*this, line);
     w_Mbs = mbs;
     w_FlgMbs = false;
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Font(const std::u16string& fnt) try {
     const std::u16string& font = fnt.empty() || fnt == u"<>" ? CurFont : fnt;
@@ -351,7 +352,9 @@ void TJGdata::S_Font(const std::u16string& fnt) try {
     PutLine(*this, line);
     w_Font = font;
     w_FlgFont = false;
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_PCol(int col, int mode) try {
     if (mode == 1) col = GetColorItems(col);
@@ -361,7 +364,9 @@ void TJGdata::S_PCol(int col, int mode) try {
     PutLine(*this, line);
     w_PtCol = col;
     w_FlgPCol = false;
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_SCol(int col) try {
     if (col < 0 || col > 0xFFFFFF) col = 0;
@@ -375,7 +380,9 @@ void TJGdata::S_SCol(int col) try {
     w_FlgSCol = false;
     w_Col = 10;
     w_FlgCol = false;
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_SColRGB(int r, int g, int b) try {
     if (r < 0 || r > 255) r = 0;
@@ -388,7 +395,9 @@ void TJGdata::S_SColRGB(int r, int g, int b) try {
     PutLine(*this, line);
     w_SlCol = c;
     w_FlgSCol = false;
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Attr(int att) {
     S_Attr((att & 1) != 0, (att & 2) != 0, (att & 4) != 0, (att & 8) != 0, (att & 16) != 0);
@@ -401,7 +410,9 @@ void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) try {
     // z5 includes what z4 says, so z4 is never sent beside it.
     if (at4 && !at5) PutLine(*this, u"z4");
     if (at5) PutLine(*this, u"z5");
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Attr(int at1, int at2, int at3, int at4, int at5) {
     S_Attr(at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
@@ -414,7 +425,9 @@ void TJGdata::S_Area() try {
     line.Real(AreaX2);
     line.Real(AreaY2);
     PutLine(*this, line);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 // ---------------------------------------------------------------- entity commands
 
@@ -426,18 +439,22 @@ void TJGdata::S_Line(double x1, double y1, double x2, double y2) try {
     line.Real(x2);
     line.Real(y2);
     PutLine(*this, line);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Ten(double x, double y) try {
     TLine line(u"pt");
     line.Real(x);
     line.Real(y);
     PutLine(*this, line);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) try {
     if (cod < -7 || cod > 11) cod = -3;
-    if (std::fabs(bai) <= eps) bai = 1;
+    if (std::fabs(bai) <= kTolerance) bai = 1;
     TLine line(u"pt");
     line.Real(x);
     line.Real(y);
@@ -445,19 +462,23 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) try {
     line.Real(ang);
     line.Int(cod);
     PutLine(*this, line);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Circle(double x, double y, double r) try {
-    if (!(r > eps)) return;
+    if (!(r > kTolerance)) return;
     TLine line(u"ci");
     line.Real(x);
     line.Real(y);
     line.Real(r);
     PutLine(*this, line);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) try {
-    if (!(r > eps && std::fabs(h) > eps)) return;
+    if (!(r > kTolerance && std::fabs(h) > kTolerance)) return;
     TLine line(u"ci");
     line.Real(x);
     line.Real(y);
@@ -467,7 +488,9 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
     line.Real(h);
     line.Real(ka);
     PutLine(*this, line);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2,
                      const std::u16string& m) try {
@@ -483,7 +506,9 @@ void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2,
     line.Real(y2);
     line.TextToken(m);
     PutLine(*this, line);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) try {
@@ -494,11 +519,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     text.Real(tx2);
     text.Real(ty2);
     if (RemoveBlanks(m).empty()) {
-        // A blank dimension text shows the measured length, brought to the nearest multiple of
-        // the tolerance (halves up) in extended precision so that 99.99999999999999 reads 100.
-        const long double l = PointDistance(lx1, ly1, lx2, ly2);
-        const long double q = std::floor(l / 1e-10L + 0.5L);
-        text.TextToken(FloatToText(static_cast<double>(q * 1e-10L)));
+        text.TextToken(MeasuredLengthText(lx1, ly1, lx2, ly2));
     } else {
         text.TextToken(m);
     }
@@ -510,7 +531,9 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     PutLine(*this, u"msg");
     PutLine(*this, dimLine);
     PutLine(*this, text);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) try {
     if (Coincide(x1, y1, x2, y2)) return;
@@ -520,7 +543,9 @@ void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) try {
     line.Real(x2);
     line.Real(y2);
     PutLine(*this, line);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) try {
     if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
@@ -532,7 +557,9 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
     line.Real(x3);
     line.Real(y3);
     PutLine(*this, line);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) try {
@@ -554,48 +581,62 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
     line.Real(x4);
     line.Real(y4);
     PutLine(*this, line);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) try {
-    if (!(r > eps && std::fabs(h) > eps)) return;
+    if (!(r > kTolerance && std::fabs(h) > kTolerance)) return;
     if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
     TLine line(u"sc");
     for (double v : {x, y, r, h, ka, sa, da}) line.Real(v);
     line.Int(cod);
     PutLine(*this, line);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) try {
-    if (!(r > eps && std::fabs(h) > eps)) return;
+    if (!(r > kTolerance && std::fabs(h) > kTolerance)) return;
     if (cod != 0 && cod != 100) return;
     TLine line(u"se");
     for (double v : {x, y, r, h, ka, sa, da}) line.Real(v);
     line.Int(cod);
     PutLine(*this, line);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) try {
-    if (!(r > eps && ri > eps && ri < r - eps && std::fabs(h) > eps)) return;
+    if (!(r > kTolerance && ri > kTolerance && ri < r - kTolerance && std::fabs(h) > kTolerance))
+        return;
     TLine line(u"so");
     for (double v : {x, y, r, h, ka, sa, da, ri}) line.Real(v);
     PutLine(*this, line);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) try {
-    if (!(r > eps && ri > eps && ri < r - eps && std::fabs(h) > eps)) return;
+    if (!(r > kTolerance && ri > kTolerance && ri < r - kTolerance && std::fabs(h) > kTolerance))
+        return;
     TLine line(u"sg");
     for (double v : {x, y, r, h, ka, sa, da, ri}) line.Real(v);
     PutLine(*this, line);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_PLineStart() try { PutLine(*this, u"pl"); } catch (...) {
+    OutOfMemory = true;
 }
 
 void TJGdata::S_PLineEnd() try { PutLine(*this, u"#"); } catch (...) {
+    OutOfMemory = true;
 }
 
 void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) try {
@@ -603,7 +644,9 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) try {
     t_PLine.resize(static_cast<size_t>(n));
     t_PLine.back() = TJwwPLine{px1, py1, px2, py2};
     t_PLineN = n;
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_PLine() try {
     const size_t n = std::min(static_cast<size_t>(std::max(t_PLineN, 0)), t_PLine.size());
@@ -613,7 +656,9 @@ void TJGdata::S_PLine() try {
     for (size_t i = 0; i < n; ++i)
         S_Line(t_PLine[i].x1, t_PLine[i].y1, t_PLine[i].x2, t_PLine[i].y2);
     S_PLineEnd();
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_PLineReset() {
     t_PLineN = 0;
@@ -801,7 +846,9 @@ void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, i
     const int n = LiveEntries(*this);
     ReserveLines(*this, n);
     if (Zusun) PutLine(*this, u"bz");
-    for (int i = 0; i < n; ++i) {
+    // Once a line is lost the buffer cannot be written anyway; composing the rest would only
+    // hold on to more memory.
+    for (int i = 0; i < n && !OutOfMemory; ++i) {
         if (StopPoll(i)) {
             StopJwwGaibu();
             break;
@@ -810,7 +857,9 @@ void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, i
     }
     S_LGrp(CurLGrp);
     S_Lay(CurLay);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) try {
     const int n = LiveEntries(*this);
@@ -825,7 +874,7 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
     std::vector<TCurveLine> curveLines;
     int m = 0; // the largest curve number
     bool stopped = false;
-    for (int i = 0; i < n && !stopped; ++i) {
+    for (int i = 0; i < n && !stopped && !OutOfMemory; ++i) {
         if (StopPoll(i)) {
             stopped = true;
             break;
@@ -869,7 +918,7 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
         auto crvAt = [&](size_t j) {
             return EntLine[static_cast<size_t>(EntNo[static_cast<size_t>(order[j])].no)].CrvNo;
         };
-        for (size_t j = 0; j < k && !stopped;) {
+        for (size_t j = 0; j < k && !stopped && !OutOfMemory;) {
             // Escape is polled once per curve, before its block.
             if (EscapePressed()) {
                 stopped = true;
@@ -889,6 +938,8 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
     if (stopped) StopJwwGaibu();
     S_LGrp(CurLGrp);
     S_Lay(CurLay);
-} catch (...) {}
+} catch (...) {
+    OutOfMemory = true;
+}
 
 } // namespace k802

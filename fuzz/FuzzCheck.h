@@ -407,12 +407,6 @@ inline std::vector<std::u16string> BufferLines(const TJGdata& g) {
 
 // ---------------------------------------------------------------- the command file read back
 
-inline bool IsAscii(std::u16string_view s) {
-    for (char16_t c : s)
-        if (c >= 0x80) return false;
-    return true;
-}
-
 // The bytes SaveTempFile writes for these lines: UTF-8 with its signature or the ANSI code page,
 // every line followed by CR LF, "hq" for no lines.
 inline std::string CommandFileBytes(const std::vector<std::u16string>& lines, bool utf8) {

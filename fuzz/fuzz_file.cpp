@@ -32,14 +32,15 @@ struct TRead {
 
 TRead ReadInBlocks(std::string_view bytes, std::size_t block) {
     TRead r;
-    const bool read = ReadTextLines(
-        bytes, block,
-        [&r](const TTextStart& start) {
-            Check(r.lines.empty(), "the start was told after a line");
-            ++r.starts;
-            r.encoding = start.encoding;
-        },
-        [&r](std::u16string_view line) { r.lines.emplace_back(line); });
+    const bool read =
+        TReadResult::Read == ReadTextLines(
+                                 bytes, block,
+                                 [&r](const TTextStart& start) {
+                                     Check(r.lines.empty(), "the start was told after a line");
+                                     ++r.starts;
+                                     r.encoding = start.encoding;
+                                 },
+                                 [&r](std::u16string_view line) { r.lines.emplace_back(line); });
     Check(read && r.starts == 1, "the text was not read, or its start not told once");
     return r;
 }

@@ -29,9 +29,10 @@ constexpr std::size_t kMaxArgs = 16;
 
 Lines ReadLines(std::string_view bytes) {
     Lines lines;
-    Check(ReadTextLines(
-              bytes, 0, [](const TTextStart&) {},
-              [&lines](std::u16string_view line) { lines.emplace_back(line); }),
+    Check(TReadResult::Read ==
+              ReadTextLines(
+                  bytes, 0, [](const TTextStart&) {},
+                  [&lines](std::u16string_view line) { lines.emplace_back(line); }),
           "a settings file in memory was not read");
     return lines;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build, tested on Linux. Cross-builds the mingw preset, checks the executables (system
-# DLLs only, version information, manifest), runs the cross-built unit tests under Wine, then drives
-# the real k802.exe under Wine and Xvfb with xdotool in scratch folders and compares what it writes
-# with what the Linux k802-batch writes for the same input and choices.
+# DLLs only, version information, manifest), runs the cross-built unit tests under Wine, packs the
+# release with scripts/dist.sh, then unpacks it into scratch folders and runs it as the host does:
+# `cmd /c k802.bat` beside a JWC_TEMP.TXT, the window driven under Xvfb with xdotool. What it writes
+# is compared with what the Linux k802-batch writes for the same input and choices.
 #
 # Wine runs in a Japanese locale: the ANSI code page is then 932, as on a Japanese Windows, and the
 # Japanese captions render with a CJK font instead of boxes. One Wine prefix, under build/mingw,
@@ -49,6 +50,7 @@ artifacts=$build/artifacts
 work=$build/wine-test
 exe=$build/app/win32/k802.exe
 batch_exe=$build/app/batch/k802-batch.exe
+release=$work/release
 native_build=$root/build/win32-reference
 batch=$native_build/app/batch/k802-batch
 fixture=$root/tests/fixtures/window-selection-cp932.txt
@@ -81,6 +83,9 @@ wineboot_pid=$!
 echo "== mingw: configure, build"
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw -j 2
+# The one version number, as CMake read it from project().
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || { echo "FAIL: no project version in $build/CMakeCache.txt" >&2; exit 1; }
 
 echo "== the Linux k802-batch, the reference for the command files"
 cmake -S . -B "$native_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DK802_TESTS=OFF \
@@ -104,22 +109,26 @@ for f in "$exe" "$batch_exe"; do
         pass "$(basename "$f"): $(stat -c %s "$f") bytes; DLLs: $(tr '\n' ' ' <<<"$dlls")"
     fi
 done
-# The version block: 1.1.0.0 in the fixed part and the UTF-16 strings as written in k802.rc (a
-# wrong code page in the resource compiler would garble the description); the manifest.
+# The version block: the project's version in the fixed part (file and product version, each as
+# two words major.minor and patch.tweak) and in the UTF-16 strings as written in k802.rc (a wrong
+# code page in the resource compiler would garble the description); the manifest.
 if perl -e '
     use utf8;
     local $/;
-    open my $f, "<:raw", $ARGV[0] or exit 2;
+    my ($file, $version) = @ARGV;
+    open my $f, "<:raw", $file or exit 2;
     my $d = <$f>;
-    for my $t ("選択した点・点マーカデータを円に変換します", "ProductName", "InternalName", "k802", "1.1.0.0") {
+    for my $t ("選択した点・点マーカデータを円に変換します", "ProductName", "InternalName", "k802", $version) {
         exit 1 if index($d, pack("v*", unpack("U*", $t))) < 0;
     }
-    exit 1 if index($d, pack("V*", 0xFEEF04BD, 0x00010000, 0x00010001, 0, 0x00010001, 0)) < 0;
+    my @n = (split(/\./, $version), 0, 0, 0, 0)[0 .. 3];
+    my @words = ($n[0] << 16 | $n[1], $n[2] << 16 | $n[3]);
+    exit 1 if index($d, pack("V*", 0xFEEF04BD, 0x00010000, @words, @words)) < 0;
     exit 1 if index($d, "Microsoft.Windows.Common-Controls") < 0 || index($d, "asInvoker") < 0;
-' "$exe"; then
-    pass "k802.exe: version information 1.1.0.0 with its Japanese description; manifest"
+' "$exe" "$version"; then
+    pass "k802.exe: version information $version with its Japanese description; manifest"
 else
-    fail "k802.exe: version information or manifest missing or garbled"
+    fail "k802.exe: version information $version or manifest missing or garbled"
 fi
 
 echo "== waiting for the wine prefix"
@@ -172,7 +181,32 @@ for t in "${tests[@]}"; do
     fi
 done
 
-echo "== k802.exe under Xvfb"
+echo "== the release: scripts/dist.sh"
+zip_file=$root/dist/k802-$version-win64.zip
+if ! scripts/dist.sh >"$work/dist.log" 2>&1; then
+    cat "$work/dist.log" >&2
+    echo "FAIL: scripts/dist.sh" >&2
+    exit 1
+fi
+listing=$(unzip -Z1 "$zip_file" | LC_ALL=C sort | tr '\n' ' ')
+wanted=$(printf "k802-$version/%s\n" "" k802.exe k802-batch.exe k802.bat readme.txt | LC_ALL=C sort | tr '\n' ' ')
+[ "$listing" = "$wanted" ] && pass "$(basename "$zip_file"): $listing" ||
+    fail "$(basename "$zip_file") holds $listing, not $wanted"
+(cd "$(dirname "$zip_file")" && sha256sum --quiet -c "$(basename "$zip_file").sha256") &&
+    pass "$(basename "$zip_file").sha256: sha256sum -c agrees" ||
+    fail "$(basename "$zip_file").sha256 does not check"
+mkdir -p "$release"
+unzip -q -j "$zip_file" -d "$release"
+printed=$("$wine" "$release/k802-batch.exe" --version 2>/dev/null | tr -d '\r')
+[ "$printed" = "k802-batch $version" ] && pass "k802-batch.exe --version: $printed" ||
+    fail "k802-batch.exe --version prints \"$printed\", not \"k802-batch $version\""
+# The readme quotes the help, two blanks in; blank lines stay empty.
+help=$("$wine" "$release/k802-batch.exe" --help 2>/dev/null | tr -d '\r' | sed 's/^./  &/')
+readme=$(tr -d '\r' <"$release/readme.txt")
+[ -n "$help" ] && [[ $readme == *"$help"* ]] && pass "readme.txt quotes k802-batch.exe --help" ||
+    fail "readme.txt does not quote k802-batch.exe --help as the program prints it"
+
+echo "== the release under Xvfb, started through k802.bat"
 # Whether X window $1 is mapped and viewable.
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
@@ -203,12 +237,13 @@ wait_gone() {
 
 app_pid=
 id=
-# Starts k802.exe in folder $1 and waits for its window, whose id it leaves in $id. Not to be
-# called in $(...): the command substitution would wait for the tool to end.
+# Starts the release in folder $1 as the host does, through k802.bat in its folder (the REM lines
+# are comments to cmd.exe, which then waits for k802.exe), and waits for the window, whose id it
+# leaves in $id. Not to be called in $(...): the command substitution would wait for the tool.
 start_app() {
     local dir=$1
     rm -f "$dir/exit-code"
-    (cd "$dir" && "$wine" ./k802.exe >"$dir/wine.log" 2>&1 </dev/null; echo $? >"$dir/exit-code") >/dev/null 2>&1 &
+    (cd "$dir" && "$wine" cmd /c k802.bat >"$dir/wine.log" 2>&1 </dev/null; echo $? >"$dir/exit-code") >/dev/null 2>&1 &
     app_pid=$!
     if ! id=$(wait_window "" 40); then
         stop_app
@@ -251,13 +286,13 @@ key() {
     sleep 0.3
 }
 
-# A scratch folder holding the executable, the fixture as JWC_TEMP.TXT and, given seven values, a
-# settings file k802.dat (as an earlier run writes it); prints its path.
+# A scratch folder holding the release's files, the fixture as JWC_TEMP.TXT and, given seven
+# values, a settings file k802.dat (as an earlier run writes it); prints its path.
 scratch() {
     local dir=$work/$1
     shift
     mkdir -p "$dir"
-    cp "$exe" "$dir/k802.exe"
+    cp "$release"/* "$dir/"
     cp "$fixture" "$dir/JWC_TEMP.TXT"
     [ $# -eq 0 ] || settings "$@" >"$dir/k802.dat"
     echo "$dir"
@@ -329,14 +364,14 @@ if start_app "$dir"; then
         same "$dir/k802.expected" "$dir/k802.dat" "Enter: k802.dat with the window's position"
         # The Windows k802-batch, once: the same command file as on Linux.
         mkdir -p "$work/enter-batch-exe" && cp "$fixture" "$work/enter-batch-exe/JWC_TEMP.TXT"
-        if (cd "$work" && "$wine" "$batch_exe" --points --markers --line-type 5 --radius 0.75 \
+        if (cd "$work" && "$wine" "$release/k802-batch.exe" --points --markers --line-type 5 --radius 0.75 \
             "$(winpath "$work/enter-batch-exe")" >"$work/enter-batch-exe/batch.log" 2>&1); then
             same "$expected" "$work/enter-batch-exe/JWC_TEMP.TXT" "k802-batch.exe under wine: the same command file"
         else
             fail "k802-batch.exe under wine failed: $(cat "$work/enter-batch-exe/batch.log")"
         fi
     else
-        fail "Enter: k802.exe did not end with exit code 0"
+        fail "Enter: k802.bat did not end with exit code 0"
     fi
 else
     fail "Enter: no window titled $title within 40 s"
@@ -353,7 +388,7 @@ for way in Escape alt+F4 alt+n; do
             same "$dir/JWC_TEMP.before" "$dir/JWC_TEMP.TXT" "$way: JWC_TEMP.TXT unchanged"
             same "$dir/k802.before" "$dir/k802.dat" "$way: k802.dat unchanged"
         else
-            fail "$way: k802.exe did not end with exit code 0"
+            fail "$way: k802.bat did not end with exit code 0"
         fi
     else
         fail "$way: no window titled $title within 40 s"
@@ -384,7 +419,7 @@ if start_app "$dir"; then
             settings 50 50 1 0 0 -1 0.2 >"$dir/k802.expected"
             same "$dir/k802.expected" "$dir/k802.dat" "points only: k802.dat"
         else
-            fail "points only: k802.exe did not end with exit code 0"
+            fail "points only: k802.bat did not end with exit code 0"
         fi
     else
         import -window root "$artifacts/k802-no-message.png"
@@ -410,10 +445,33 @@ if start_app "$dir"; then
         settings 300 200 0 1 20 -1 2.5 >"$dir/k802.expected"
         same "$dir/k802.expected" "$dir/k802.dat" "radius 2.5: k802.dat"
     else
-        fail "radius 2.5: k802.exe did not end with exit code 0"
+        fail "radius 2.5: k802.bat did not end with exit code 0"
     fi
 else
     fail "radius: no window titled $title within 40 s"
+fi
+
+# 5. The one-click variant as the readme shows it: its lines copied out of readme.txt into
+# k802-pt05.bat (CP932, CR LF) and run the same way, with no window: the command file k802-batch
+# writes with those options.
+dir=$(scratch one-click)
+variant=$(tr -d '\r' <"$release/readme.txt" |
+    awk '/^ +REM 点を/ { on = 1 } on { sub(/^ +/, ""); print } on && /^if errorlevel/ { exit }')
+options=$(sed -n 's/^k802-batch\.exe //p' <<<"$variant")
+if [ -z "$options" ]; then
+    fail "one-click variant: no k802-batch.exe line in the readme's example"
+else
+    sed 's/$/\r/' <<<"$variant" | iconv -f UTF-8 -t CP932 >"$dir/k802-pt05.bat"
+    if (cd "$dir" && timeout 60 "$wine" cmd /c k802-pt05.bat >"$dir/wine.log" 2>&1 </dev/null); then
+        # shellcheck disable=SC2086 # the options as the batch file's command line splits them
+        reference one-click-reference $options
+        same "$expected" "$dir/JWC_TEMP.TXT" "one-click variant ($options): JWC_TEMP.TXT as k802-batch writes it"
+        [ ! -e "$dir/k802.dat" ] && pass "one-click variant: no k802.dat written" ||
+            fail "one-click variant: k802.dat written"
+    else
+        fail "one-click variant: cmd /c k802-pt05.bat failed: $(tail -5 "$dir/wine.log")"
+    fi
+    "$wineserver" -k >/dev/null 2>&1 || true
 fi
 
 elapsed=$((SECONDS - started))

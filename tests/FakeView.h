@@ -37,8 +37,8 @@ struct FakeView : k802::TForm1View {
     bool MarkersChecked() const override { return markers; }
     void SetRadiusText(const std::u16string& text) override { radius = text; }
     std::u16string RadiusText() const override { return radius; }
-    void ShowMessage(const std::u16string& text) override {
-        messages.push_back(text);
+    void ShowMessage(std::u16string_view text) override {
+        messages.emplace_back(text);
         events.push_back("message");
     }
     void FocusPoints() override { events.push_back("focus"); }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -18,11 +19,16 @@ class TempFolder {
 public:
     TempFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                (std::string("k802-") + info->test_suite_name() + "-" + info->name());
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-        fs::create_directories(path_);
+        // Named after the test, and made unique: other runs of the same tests (another build,
+        // another checkout) may be using the temporary folder at the same time.
+        std::random_device random;
+        for (;;) {
+            path_ = fs::temp_directory_path() / (std::string("k802-") + info->test_suite_name() +
+                                                 "-" + info->name() + "-" +
+                                                 std::to_string(random() % 1000000000));
+            std::error_code ec;
+            if (fs::create_directory(path_, ec)) break;
+        }
     }
     ~TempFolder() {
         std::error_code ec;

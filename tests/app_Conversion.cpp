@@ -175,6 +175,8 @@ TEST(Conversion, EscapeHeldWhileWritingLeavesOnlyTheClosingLinesAndTheRunEndsNor
     // "hd" is abandoned with the rest: the host deletes nothing and draws nothing new.
     EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), CrLf({"lg1", "ly2"}));
     EXPECT_TRUE(k802test::Exists(dir / "k802.dat"));
+    EXPECT_EQ(form.Result, TRunResult::Stopped);
+    EXPECT_TRUE(view.messages.empty());
 }
 
 } // namespace

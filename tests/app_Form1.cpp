@@ -303,5 +303,73 @@ TEST_F(Form1Run, CloseWithoutShowOrASecondCloseDoesNothing) {
     EXPECT_FALSE(Exists(dat));
 }
 
+// When the exchange file cannot be used, the window says why and closes as Cancel does: neither
+// file is written, whatever reaches the form after that.
+TEST(Form1, StartThatCannotUseTheFileSaysWhyAndClosesAsCancel) {
+    struct Row {
+        const char* what;
+        TRunResult result;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"busy", TRunResult::Busy, "JWC_TEMP.TXT は他の k802 が使用中です"},
+#ifdef __linux__
+        // A file whose reading fails even for root: this process's memory from address 0.
+        {"unreadable", TRunResult::ReadFailed, "JWC_TEMP.TXT を読み込めませんでした"},
+#endif
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TScratchDir dir;
+        TFolderLock other;
+        if (r.result == TRunResult::Busy) {
+            WriteBytes(dir / "JWC_TEMP.TXT", kSelection);
+            ASSERT_EQ(other.Take(dir.Folder()), TFolderLock::TResult::Held);
+        } else {
+            k802test::fs::create_symlink("/proc/self/mem", dir / "JWC_TEMP.TXT");
+        }
+        FakeView view;
+        TForm1 form(view, (dir / "k802.exe").u16string());
+        form.FormShow();
+        EXPECT_EQ(form.Result, r.result);
+        EXPECT_EQ(view.events, (std::vector<std::string>{"message", "close"}));
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(U8(view.messages[0]), r.message);
+        // A front end that still forwards OK changes nothing.
+        view.points = true;
+        form.Button1Click();
+        form.FormClose();
+        if (r.result == TRunResult::Busy) {
+            EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), kSelection);
+        }
+        EXPECT_FALSE(Exists(dir / "k802.dat"));
+    }
+}
+
+// The folder is this run's from the start to the end of the run, and only for as long.
+TEST_F(Form1Run, FolderIsHeldUntilTheRunEnds) {
+    Show(kSelection);
+    TFolderLock other;
+    EXPECT_EQ(other.Take(dir.Folder()), TFolderLock::TResult::Busy);
+    Close();
+    EXPECT_EQ(other.Take(dir.Folder()), TFolderLock::TResult::Held);
+}
+
+TEST_F(Form1Run, CommandFileThatCannotBePutInPlaceIsReported) {
+    // A folder where the command file should go: there is no exchange file to read, and the
+    // answer cannot replace the folder.
+    k802test::fs::create_directory(temp);
+    form.FormShow();
+    view.points = true;
+    form.Button1Click();
+    Close();
+    EXPECT_EQ(form.Result, TRunResult::WriteFailed);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(U8(view.messages[0]), "JWC_TEMP.TXT を書き込めませんでした");
+    EXPECT_TRUE(k802test::fs::is_directory(temp));
+    // The choices are kept all the same, for the user's next try.
+    EXPECT_TRUE(Exists(dat));
+}
+
 } // namespace
 } // namespace k802

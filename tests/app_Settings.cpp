@@ -164,7 +164,8 @@ TEST(SettingsFile, UnwritableLocationIsNoFailureOfTheRun) {
 }
 
 #ifdef __linux__
-TEST(SettingsFile, ExistingFileThatCannotBeWrittenIsDeleted) {
+// Replaced in one step or not at all: the settings it holds stay.
+TEST(SettingsFile, ExistingFileThatMayNotBeWrittenIsLeftAsItWas) {
     // A kernel setting that even root may read but not write stands in for a locked file.
     const char* target = "/proc/sys/kernel/ostype";
     TScratchDir dir;
@@ -177,7 +178,10 @@ TEST(SettingsFile, ExistingFileThatCannotBeWrittenIsDeleted) {
     view.points = view.markers = true;
     form.Button1Click();
     form.FormClose();
-    EXPECT_FALSE(Exists(dir / "k802.dat"));
+    EXPECT_EQ(k802test::fs::read_symlink(dir / "k802.dat"), target);
+    EXPECT_EQ(std::distance(k802test::fs::directory_iterator(dir.path),
+                            k802test::fs::directory_iterator()),
+              2); // the link and the command file
 }
 #endif
 

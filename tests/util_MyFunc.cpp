@@ -2,8 +2,11 @@
 #include "util/Platform.h"
 #include "util/TextFile.h"
 
+#include "NumberTextReference.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace k802;
 
@@ -118,8 +122,18 @@ TEST(TextToInt, DecimalAndHexadecimalForms) {
         {u"1 2", 0},
         {u"\uFF11\uFF12", 0}, // full-width digits
         {u"12\u0000"sv, 0},
+        {u"-0x80000000", -2147483647 - 1},
+        {u"$00000000FFFFFFFF", -1},
+        {u"0x0", 0},
+        {u"0xx1", 0},
+        {u"$$1", 0},
+        {u"0000000000000000000000000000000000002147483647", 2147483647},
+        // A view ends where it ends, whatever follows it in memory.
+        {u"123x"sv.substr(0, 3), 123},
+        {u"0x1F"sv.substr(0, 2), 0},
+        {u"-21474836489"sv.substr(0, 11), -2147483647 - 1},
     };
-    for (const Row& r : rows) EXPECT_EQ(TextToInt(std::u16string(r.text)), r.value) << Utf8(r.text);
+    for (const Row& r : rows) EXPECT_EQ(TextToInt(r.text), r.value) << Utf8(r.text);
 }
 
 TEST(IntToText, PlainDecimal) {
@@ -188,11 +202,33 @@ TEST(TextToFloat, ReadsOnlyWhatTheHostWrites) {
         {u"nan", 0},
         {u"\uFF11", 0},
         {u"1\u0000"sv, 0},
+        {u"-0", -0.0},
+        {u"-0.0e-30", -0.0},
+        {u"1.e5", 100000},
+        {u"-.5", -0.5},
+        {u".e5", 0},
+        {u"1e5.", 0},
+        // Around the integers and powers of ten that a double holds exactly.
+        {u"9007199254740992", 9007199254740992.0},
+        {u"9007199254740993", 9007199254740992.0},
+        {u"1234567890123456789", 1234567890123456789.0},
+        {u"18446744073709551617", 18446744073709551617.0}, // 2^64 + 1 wraps to 1 in 64 bits
+        {u"1e22", 1e22},
+        {u"1e23", 1e23},
+        {u"4.5e-22", 4.5e-22},
+        {u"0.0000000000000000000001", 1e-22},
+        {u"0.0000000000000000000000001", 1e-25},
+        {u"1e0000000000000000000003", 1000},
+        {u"1e99999999999999999999", 0},
+        {u"-1e99999999999999999999", 0},
+        {u"1e-99999999999999999999", 0},
+        {u"0e99999999999999999999", 0},
+        {u"2.5e17"sv.substr(0, 4), 0}, // "2.5e": the view ends before the exponent's digits
+        {u"1234"sv.substr(0, 2), 12},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(Bits(TextToFloat(std::u16string(r.text))), Bits(r.value))
-            << Utf8(r.text) << " gave " << TextToFloat(std::u16string(r.text));
-    EXPECT_EQ(Bits(TextToFloat(u"-0")), Bits(-0.0));
+        EXPECT_EQ(Bits(TextToFloat(r.text)), Bits(r.value))
+            << Utf8(r.text) << " gave " << TextToFloat(r.text);
 }
 
 TEST(TextToFloat, LongTextsAreCorrectlyRounded) {
@@ -238,6 +274,9 @@ TEST(FloatToText, FifteenDigitsGeneralFormat) {
         // which 18 digits make ...4450, so the 15th digit goes up.
         {2.421072493769445, u"2.42107249376945"},
         {7.123857119660995, u"7.123857119661"}, // the same with a carry through zeros
+        {999999999999999.4, u"999999999999999"},
+        {999999999999999.5, u"1E15"}, // a half at the 15th digit, with a carry into a new decade
+        {1e23, u"1E23"},              // this double lies just below the power of ten
         {kMax, u"1.79769313486232E308"},
         {std::numeric_limits<double>::min(), u"2.2250738585072E-308"},
         {std::numeric_limits<double>::denorm_min(), u"4.94065645841247E-324"},
@@ -314,16 +353,18 @@ TExpected ExpectedFloatText(double x) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kPropertyRuns = 60000;
+constexpr bool kSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr int kPropertyRuns = 60000;
+constexpr bool kSanitized = true;
 #else
-constexpr int kPropertyRuns = 300000;
+constexpr bool kSanitized = false;
 #endif
 #else
-constexpr int kPropertyRuns = 300000;
+constexpr bool kSanitized = false;
 #endif
+
+constexpr int kPropertyRuns = kSanitized ? 60000 : 300000;
 
 } // namespace
 
@@ -355,6 +396,239 @@ TEST(FloatToText, AgreesWithHandRoundingAndReadsBack) {
     }
 }
 
+namespace {
+
+double Parse(std::string_view text) {
+    double x = 0;
+    std::from_chars(text.data(), text.data() + text.size(), x);
+    return x;
+}
+
+// count random decimal digits (up to 19), the first not 0.
+std::string RandomDigits(std::mt19937_64& random, int count) {
+    std::uint64_t r = random();
+    std::string digits(static_cast<std::size_t>(count), '0');
+    for (char& c : digits) {
+        c = static_cast<char>('0' + r % 10);
+        r /= 10;
+    }
+    digits[0] = static_cast<char>('1' + r % 9);
+    return digits;
+}
+
+// The double steps places from x >= 0, kept between 0 and the largest double.
+double Step(double x, std::int64_t steps) {
+    const std::int64_t bits = static_cast<std::int64_t>(Bits(x)) + steps;
+    const std::uint64_t kept = static_cast<std::uint64_t>(
+        std::clamp<std::int64_t>(bits, 0, static_cast<std::int64_t>(Bits(kMax))));
+    double y;
+    std::memcpy(&y, &kept, sizeof y);
+    return y;
+}
+
+// A value of the kind i % 10, with a random sign: the numbers a drawing holds, and every place
+// where the rounding to 15 digits is close or the magnitude unusual.
+double FloatCase(std::mt19937_64& random, std::uint64_t i) {
+    const std::uint64_t r = random();
+    const auto uniform = [&random](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
+    double x = 0;
+    switch (i % 10) {
+    case 0: {
+        // As the exchange-file generator writes them and the reader reads them back: whole and
+        // half millimetres or 15 digits of coordinates, lengths, radii, angles, directions.
+        switch (r % 8) {
+        case 0: x = uniform(-20000, 20000); break;
+        case 1: x = uniform(-15000, 15000); break;
+        case 2: x = uniform(10, 3000); break;
+        case 3: x = uniform(5, 1500); break;
+        case 4: x = uniform(0, 6.283185307179586); break;
+        case 5: x = uniform(0, 360); break;
+        case 6: x = std::cos(uniform(0, 6.283185307179586)); break;
+        default: x = std::sin(uniform(0, 6.283185307179586)); break;
+        }
+        if (r / 8 % 10 < 4)
+            x = std::round(x);
+        else if (r / 8 % 10 < 6)
+            x = std::round(x * 2) / 2;
+        char buf[40];
+        x = Parse(
+            {buf, std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15).ptr});
+        break;
+    }
+    case 1: {
+        // Computed by the tool and never read from text: full 17 digits, and dimension lengths
+        // brought to a multiple of 1e-10.
+        const double x1 = uniform(-20000, 20000), len = uniform(5, 400), a = uniform(0, 6.3);
+        x = r % 3 == 0   ? x1 + len * std::cos(a)
+            : r % 3 == 1 ? std::trunc(PointDistance(0, 0, x1, len) / 1e-10 + 0.5) * 1e-10
+                         : x1 / 3;
+        break;
+    }
+    case 2: {
+        // Any bit pattern: every exponent.
+        std::uint64_t bits = r;
+        do {
+            std::memcpy(&x, &bits, sizeof x);
+            bits = random();
+        } while (!std::isfinite(x));
+        break;
+    }
+    case 3: {
+        // A half at the 15th digit and the doubles around it.
+        const std::string text = RandomDigits(random, 15) + "5e" +
+                                 std::to_string(static_cast<int>(random() % 640) - 340);
+        x = Step(Parse(text), static_cast<std::int64_t>(r % 5) - 2);
+        break;
+    }
+    case 4:
+        // 16 and 17 significant digits.
+        x = Parse(RandomDigits(random, 16 + static_cast<int>(r % 2)) + "e" +
+                  std::to_string(static_cast<int>(random() % 640) - 340));
+        break;
+    case 5: {
+        // Up to 40 doubles from a power of ten, both ways, and where 15 nines carry into one.
+        const std::string power = std::to_string(static_cast<int>(r % 632) - 323);
+        x = Parse((r / 632 % 2 ? "1e" : "9999999999999995e") + power);
+        x = Step(x, static_cast<std::int64_t>(random() % 81) - 40);
+        break;
+    }
+    case 6: {
+        // Subnormals.
+        const std::uint64_t bits = r % ((std::uint64_t{1} << 52) - 1) + 1;
+        std::memcpy(&x, &bits, sizeof x);
+        break;
+    }
+    case 7: {
+        // The largest double, the smallest normal one and their neighbours.
+        const double ends[] = {kMax, std::numeric_limits<double>::min(),
+                               std::numeric_limits<double>::denorm_min()};
+        x = Step(ends[r % 3], static_cast<std::int64_t>(random() % 64) - (r % 3 == 0 ? 63 : 32));
+        break;
+    }
+    case 8: {
+        // Digits 16 to 18 near 500, where the first rounding to 18 digits decides, and near the
+        // edges of the span that the short route trusts.
+        static constexpr const char* kTails[] = {"4995",  "49949999", "4994",   "49950001", "5",
+                                                 "49999", "50001",    "437",    "563",      "492",
+                                                 "508",   "0000001",  "9999999"};
+        const char* const heads[] = {"999999999999999", "100000000000000"};
+        const std::string head = r % 4 < 2 ? heads[r % 2] : RandomDigits(random, 15);
+        const std::string text = head + kTails[r / 4 % std::size(kTails)] + "e" +
+                                 std::to_string(static_cast<int>(random() % 80) - 40);
+        x = Step(Parse(text), static_cast<std::int64_t>(random() % 3) - 1);
+        break;
+    }
+    default:
+        // Short decimals and whole numbers.
+        x = static_cast<double>(r % 10000001) / std::pow(10.0, static_cast<double>(r / 16 % 10));
+        break;
+    }
+    return r >> 63 ? -x : x;
+}
+
+} // namespace
+
+// The short route against the code that came before it, kept as it was: the same texts, byte
+// for byte. Ten million values take about four seconds in the optimised build; the sanitizer
+// build, some ten times slower per value, checks a sample, as the full count would add a minute
+// and nothing that build finds.
+TEST(FloatToText, SameTextsAsBeforeOnTenMillionValues) {
+    const std::uint64_t count = kSanitized ? 300000 : 10000000;
+    std::mt19937_64 random(1215);
+    int failures = 0;
+    for (std::uint64_t i = 0; i < count && failures < 10; ++i) {
+        const double x = FloatCase(random, i);
+        char16_t ours[kFloatTextMax], before[kFloatTextMax];
+        const std::u16string_view text(ours, static_cast<std::size_t>(FloatToText(x, ours) - ours));
+        const std::u16string_view expected(
+            before, static_cast<std::size_t>(reference::FloatToText(x, before) - before));
+        if (text != expected) {
+            ++failures;
+            ADD_FAILURE() << "case " << i << ", bits " << std::hex << Bits(x) << std::dec
+                          << ": wrote " << Utf8(text) << ", before " << Utf8(expected);
+        }
+    }
+}
+
+// A file written, read and written again does not change: what TextToFloat makes of a text reads
+// as a value that FloatToText writes as the same text.
+TEST(FloatToText, TextReadBackWritesTheSameText) {
+    std::mt19937_64 random(1216);
+    int failures = 0;
+    for (std::uint64_t i = 0; i < kPropertyRuns && failures < 10; ++i) {
+        const double x = FloatCase(random, i);
+        const std::u16string text = FloatToText(x);
+        const std::u16string again = FloatToText(TextToFloat(text));
+        if (again != text) {
+            ++failures;
+            ADD_FAILURE() << "bits " << std::hex << Bits(x) << std::dec << ": wrote " << Utf8(text)
+                          << ", then " << Utf8(again);
+        }
+    }
+}
+
+// Texts near the grammar and beyond it, built from the pieces numbers are made of, against the
+// readers as they were before their fast paths. Each text sits in a buffer of its own length, so
+// that the sanitizer sees a read past its end.
+TEST(TextToNumber, SameValuesAsBeforeOnRandomTexts) {
+    std::mt19937_64 random(1217);
+    const auto count = [&random](std::size_t most) {
+        const std::uint64_t r = random();
+        return r % 16 == 0 ? r / 16 % 400 : r / 16 % (most + 1); // now and then a long run
+    };
+    static constexpr std::u16string_view kDecimal = u"0123456789";
+    static constexpr std::u16string_view kHex = u"0123456789abcdefABCDEF";
+    static constexpr std::u16string_view kJunk = u" .,eE+-x$\t\uFF11\u0000a0"sv;
+    static constexpr std::u16string_view kSigns[] = {u"", u"", u"-", u"+", u"+-"};
+    static constexpr std::u16string_view kHexFronts[] = {u"$", u"x", u"X", u"0x", u"0X"};
+    int failures = 0;
+    for (int i = 0; i < kPropertyRuns && failures < 10; ++i) {
+        std::u16string t;
+        const auto put = [&](std::size_t n, std::u16string_view set) {
+            for (std::size_t k = 0; k < n; ++k) t += set[random() % set.size()];
+        };
+        if (random() % 4 == 0) t.append(random() % 3, u' ');
+        t += kSigns[random() % std::size(kSigns)];
+        switch (random() % 4) {
+        case 0:
+            t += kHexFronts[random() % std::size(kHexFronts)];
+            put(count(10), kHex);
+            break;
+        case 1:
+            t.append(count(30), u'0');
+            put(count(12), kDecimal);
+            break;
+        default:
+            put(count(20), kDecimal);
+            if (random() % 2) {
+                t += u'.';
+                put(count(20), kDecimal);
+            }
+            if (random() % 2) {
+                t += random() % 2 ? u'e' : u'E';
+                t += kSigns[random() % std::size(kSigns)];
+                if (random() % 8 == 0) t.append(count(30), u'0');
+                put(count(random() % 8 ? 3 : 25), kDecimal);
+            }
+            break;
+        }
+        if (random() % 8 == 0 && !t.empty())
+            t[random() % t.size()] = kJunk[random() % kJunk.size()];
+
+        const std::vector<char16_t> own(t.begin(), t.end());
+        const std::u16string_view view(own.data(), own.size());
+        const double value = TextToFloat(view), valueBefore = reference::TextToFloat(view);
+        const int integer = TextToInt(view), integerBefore = reference::TextToInt(view);
+        if (Bits(value) != Bits(valueBefore) || integer != integerBefore) {
+            ++failures;
+            ADD_FAILURE() << "\"" << Utf8(t) << "\": " << value << " and " << integer << ", before "
+                          << valueBefore << " and " << integerBefore;
+        }
+    }
+}
+
 TEST(RoundDigits, CutRaiseAndRound) {
     struct Row {
         int n, mode;
@@ -376,12 +650,32 @@ TEST(RoundDigits, CutRaiseAndRound) {
     EXPECT_EQ(RoundDigits(14, 2, -1e300), -1e300); // too large to scale: nothing to cut
 }
 
-TEST(PointDistance, Euclidean) {
-    EXPECT_EQ(PointDistance(0, 0, 3, 4), 5);
-    EXPECT_EQ(PointDistance(1, 2, -2, -2), 5);
-    EXPECT_EQ(PointDistance(7, 7, 7, 7), 0);
-    // Squares that would overflow on the way still give the finite distance.
-    EXPECT_DOUBLE_EQ(PointDistance(0, 0, 3e200, 4e200), 5e200);
+// The same bits on every platform: the Windows build runs this table under Wine. The results are
+// the correctly rounded square root of the rounded sum of the rounded squares.
+TEST(PointDistance, TheSameBitsEverywhere) {
+    struct Row {
+        double x1, y1, x2, y2, distance;
+    };
+    const Row rows[] = {
+        {0, 0, 3, 4, 5},
+        {1, 2, -2, -2, 5},
+        {7, 7, 7, 7, 0},
+        {1, 1, 2, 2, 0x1.6a09e667f3bcdp+0},
+        {0.1, 0.2, 0.4, 0.6, 0.5},
+        {1.25, -3.5, 8.657407340750002, 6.376543121000001, 12.345678901250002},
+        {1.25, -3.5, 2.2954930109423075, -0.9908167737384619, 2.7182818284499994},
+        // Squares that would overflow or vanish on the way still give the distance.
+        {0, 0, 3e300, 4e300, 0x1.ddd4baa009303p+998},
+        {0, 0, -3e-310, 4e-310, 0x0.05c0ab9347ed7p-1022},
+        {1e308, 0, -1e308, 0, HUGE_VAL},
+        {0, 0, HUGE_VAL, std::nan(""), HUGE_VAL},
+    };
+    for (const Row& r : rows) {
+        const double d = PointDistance(r.x1, r.y1, r.x2, r.y2);
+        EXPECT_EQ(std::memcmp(&d, &r.distance, sizeof d), 0)
+            << r.x2 << " " << r.y2 << ": " << d << " instead of " << r.distance;
+    }
+    EXPECT_TRUE(std::isnan(PointDistance(0, 0, std::nan(""), 1)));
 }
 
 TEST(TextSlicing, ZeroBasedAndForgiving) {

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -309,7 +311,7 @@ TEST(ReadTextLines, LinesAcrossReadBlocks) {
 
             int starts = 0;
             Lines lines;
-            const bool read = ReadTextLines(
+            const TReadResult read = ReadTextLines(
                 name,
                 [&](const TTextStart& start) {
                     ++starts;
@@ -322,7 +324,7 @@ TEST(ReadTextLines, LinesAcrossReadBlocks) {
                 },
                 [&](std::u16string_view line) { lines.emplace_back(line); });
             const std::string where = Hex(k.piece) + "after " + std::to_string(pad);
-            EXPECT_TRUE(read) << where;
+            EXPECT_EQ(read, TReadResult::Read) << where;
             EXPECT_EQ(starts, 1) << where;
             EXPECT_GE(lines.size(), kPieces * k.linesPerPiece) << where;
             EXPECT_TRUE(lines == whole.lines) << where;
@@ -331,24 +333,55 @@ TEST(ReadTextLines, LinesAcrossReadBlocks) {
     }
 }
 
-TEST(ReadTextLines, FailuresCallNothing) {
+TEST(ReadTextLines, FailuresCallNothingAndSayWhy) {
     TempFolder dir;
     fs::create_directory(dir.Path(u"folder"));
-    for (const std::u16string& name :
-         {dir.Name(u"missing.txt"), dir.Name(u"folder"), std::u16string()}) {
+    struct Row {
+        std::u16string name;
+        TReadResult result;
+    };
+    const Row rows[] = {
+        {dir.Name(u"missing.txt"), TReadResult::NotFound},
+        {dir.Name(u"missing/a.txt"), TReadResult::NotFound},
+        {dir.Name(u"folder"), TReadResult::Failed},
+        {std::u16string(), TReadResult::NotFound},
+    };
+    for (const Row& r : rows) {
         int calls = 0;
-        EXPECT_FALSE(ReadTextLines(
-            name, [&](const TTextStart&) { ++calls; }, [&](std::u16string_view) { ++calls; }));
+        EXPECT_EQ(
+            ReadTextLines(
+                r.name, [&](const TTextStart&) { ++calls; }, [&](std::u16string_view) { ++calls; }),
+            r.result)
+            << TextToUtf8(r.name);
         EXPECT_EQ(calls, 0);
     }
     // An empty file is read: its encoding is told, and there are no lines.
     dir.Write(u"empty.txt", "");
     int starts = 0, lines = 0;
-    EXPECT_TRUE(ReadTextLines(
-        dir.Name(u"empty.txt"), [&](const TTextStart&) { ++starts; },
-        [&](std::u16string_view) { ++lines; }));
+    EXPECT_EQ(ReadTextLines(
+                  dir.Name(u"empty.txt"), [&](const TTextStart&) { ++starts; },
+                  [&](std::u16string_view) { ++lines; }),
+              TReadResult::Read);
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(lines, 0);
+}
+
+// A callback's exception ends the reading and says what it was.
+TEST(ReadTextLines, ExceptionsFromTheCallerEndTheReading) {
+    TempFolder dir;
+    dir.Write(u"a.txt", "1\r\n2\r\n3\r\n");
+    int seen = 0;
+    EXPECT_EQ(ReadTextLines(
+                  dir.Name(u"a.txt"), [](const TTextStart&) {},
+                  [&](std::u16string_view) {
+                      if (++seen == 2) throw std::bad_alloc();
+                  }),
+              TReadResult::OutOfMemory);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(ReadTextLines(
+                  dir.Name(u"a.txt"), [](const TTextStart&) { throw std::runtime_error("x"); },
+                  [](std::u16string_view) {}),
+              TReadResult::Failed);
 }
 
 // Bytes in memory go through the file reader's splitter; with blocks of every size from one byte
@@ -370,14 +403,15 @@ TEST(ReadTextLines, FromMemoryInBlocksOfAnySize) {
         for (std::size_t block = 0; block <= bytes.size() + 1; ++block) {
             int starts = 0;
             Lines lines;
-            EXPECT_TRUE(ReadTextLines(
-                bytes, block,
-                [&](const TTextStart& start) {
-                    ++starts;
-                    EXPECT_EQ(start.encoding, whole.encoding);
-                    EXPECT_EQ(start.size, bytes.size());
-                },
-                [&](std::u16string_view line) { lines.emplace_back(line); }));
+            EXPECT_EQ(ReadTextLines(
+                          bytes, block,
+                          [&](const TTextStart& start) {
+                              ++starts;
+                              EXPECT_EQ(start.encoding, whole.encoding);
+                              EXPECT_EQ(start.size, bytes.size());
+                          },
+                          [&](std::u16string_view line) { lines.emplace_back(line); }),
+                      TReadResult::Read);
             const std::string where = Hex(bytes) + "in blocks of " + std::to_string(block);
             EXPECT_EQ(starts, 1) << where;
             EXPECT_TRUE(lines == whole.lines) << where << Show(lines);

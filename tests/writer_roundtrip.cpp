@@ -7,7 +7,6 @@
 // objects. The rules, with what the command lines cannot carry, are in RoundTrip.h.
 #include "JGAccess.h"
 #include "RoundTrip.h"
-
 #include "exchange/JwwGaibu.h"
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
@@ -19,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -651,10 +651,11 @@ TEST_F(WriterRoundTrip, StoresReadFromExchangeText) {
 }
 
 #ifdef __linux__
-// The command file exists but cannot be written: a read-only file, or (as root, whom file modes
-// do not stop) a link to a kernel setting that even root may not write. Nothing escapes, the name
-// is removed so that the host cannot take an old file for the answer, and the buffer is kept.
-TEST(WriterSaveFailure, ExistingFileThatCannotBeWrittenIsRemoved) {
+// The command file exists but may not be written: a read-only file, or (as root, whom file modes
+// do not stop) a link to a kernel setting that even root may not write. Nothing escapes, the file
+// is left exactly as it was (the host then finds no command in it), no new file is left beside
+// it, and the buffer is kept.
+TEST(WriterSaveFailure, ExistingFileThatMayNotBeWrittenIsLeftAsItWas) {
     const fs::path dir = fs::path(::testing::TempDir()) / "k802_writer_readonly";
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -670,10 +671,14 @@ TEST(WriterSaveFailure, ExistingFileThatCannotBeWrittenIsRemoved) {
         TJGdata jg;
         jg.SendMem(u"hd");
         jg.S_Line(0, 0, 1, 1);
+        const auto before = fs::symlink_status(file).type();
         EXPECT_FALSE(jg.SaveTempFile(Utf8ToText(file.string()))) << file;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
+        EXPECT_EQ(fs::symlink_status(file).type(), before) << file;
         EXPECT_EQ(jg.t_MemN, 2) << file;
     }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+    std::ifstream in(plain);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
     fs::remove_all(dir);
     if (tried == 0) GTEST_SKIP() << "no file here that cannot be written";
 }

@@ -1,5 +1,7 @@
 #include "util/LineBuffer.h"
 
+#include "util/Unicode.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -13,12 +15,6 @@ namespace {
 // which the space left unused at the end of a block is negligible.
 constexpr std::size_t kFirstBlock = 8192;
 constexpr std::size_t kLargestBlock = std::size_t{1} << 20; // 1 MB
-
-bool IsAscii(std::u16string_view s) {
-    char16_t any = 0;
-    for (char16_t c : s) any |= c;
-    return any < 0x80;
-}
 
 } // namespace
 

@@ -1,8 +1,10 @@
 #include "util/MyFunc.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -21,6 +23,12 @@ int HexValue(char16_t c) {
     if (c >= u'a' && c <= u'f') return c - u'a' + 10;
     return -1;
 }
+
+// Powers of ten that doubles hold exactly, so that one product or quotient with them is
+// correctly rounded.
+constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Whether a number that from_chars found beyond the range is at most 1.79769313486232E308, the
 // text FloatToText writes for the largest doubles: 15 digits round them up past the range, and
@@ -71,7 +79,7 @@ std::u16string BoolToText(bool value) {
     return value ? u"1" : u"0";
 }
 
-int TextToInt(const std::u16string& text) {
+int TextToInt(std::u16string_view text) {
     const char16_t* p = text.data();
     const char16_t* const end = p + text.size();
     while (p != end && *p == u' ') ++p;
@@ -120,18 +128,11 @@ std::u16string IntToText(int value) {
     return std::u16string(buf, result.ptr);
 }
 
-double TextToFloat(const std::u16string& text) {
-    const char16_t* p = text.data();
-    const char16_t* const end = p + text.size();
-    while (p != end && *p == u' ') ++p;
-    bool negative = false;
-    if (p != end && (*p == u'+' || *p == u'-')) {
-        negative = *p == u'-';
-        ++p;
-    }
+namespace {
 
-    // The number is checked against the host's grammar while it is copied to ASCII: from_chars
-    // alone would accept "inf", "nan" and a prefix of "12abc".
+// A number that TextToFloat found well formed, from its first digit or point to its end, the
+// sign taken off: any length of digits, any exponent. False beyond the range of a double.
+bool ReadLongFloat(const char16_t* p, const char16_t* end, double& value) {
     char small[64];
     std::string large;
     char* buf = small;
@@ -140,38 +141,177 @@ double TextToFloat(const std::u16string& text) {
         buf = large.data();
     }
     char* out = buf;
-    bool anyDigit = false;
-    for (; p != end && IsDigit(*p); ++p) {
-        *out++ = static_cast<char>(*p);
-        anyDigit = true;
-    }
-    if (p != end && *p == u'.') {
-        *out++ = '.';
-        for (++p; p != end && IsDigit(*p); ++p) {
-            *out++ = static_cast<char>(*p);
-            anyDigit = true;
-        }
-    }
-    if (!anyDigit) return 0;
-    if (p != end && (*p == u'e' || *p == u'E')) {
-        *out++ = 'e';
-        ++p;
-        if (p != end && (*p == u'+' || *p == u'-')) *out++ = static_cast<char>(*p++);
-        if (p == end || !IsDigit(*p)) return 0;
-        for (; p != end && IsDigit(*p); ++p) *out++ = static_cast<char>(*p);
-    }
-    if (p != end) return 0;
-
-    double value = 0;
+    for (; p != end; ++p) *out++ = *p == u'E' ? 'e' : static_cast<char>(*p);
     const auto result = std::from_chars(buf, out, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range && IsLargestWritten(buf, out)) {
         value = std::numeric_limits<double>::max();
-    } else if (result.ec != std::errc() || result.ptr != out) {
+        return true;
+    }
+    return result.ec == std::errc() && result.ptr == out;
+}
+
+} // namespace
+
+double TextToFloat(std::u16string_view text) {
+    const char16_t* p = text.data();
+    const char16_t* const end = p + text.size();
+    while (p != end && *p == u' ') ++p;
+    bool negative = false;
+    if (p != end && (*p == u'+' || *p == u'-')) {
+        negative = *p == u'-';
+        ++p;
+    }
+    // The grammar is checked here, not left to from_chars, which would accept "inf", "nan" and a
+    // prefix of "12abc". On the way the digits are gathered into an integer.
+    const char16_t* const first = p;
+    std::uint64_t mantissa = 0; // wraps beyond 19 digits, where it is not used
+    for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + (*p - u'0');
+    std::ptrdiff_t digits = p - first;
+    std::ptrdiff_t scale = 0; // the number is mantissa * 10^scale
+    if (p != end && *p == u'.') {
+        const char16_t* const point = ++p;
+        for (; p != end && IsDigit(*p); ++p) mantissa = mantissa * 10 + (*p - u'0');
+        scale = point - p;
+        digits -= scale;
+    }
+    if (digits == 0) return 0;
+    if (p != end && (*p == u'e' || *p == u'E')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p != end && (*p == u'+' || *p == u'-')) negativeExponent = *p++ == u'-';
+        if (p == end || !IsDigit(*p)) return 0;
+        int shown = 0; // held below 10^6: a larger exponent is far out of the fast range
+        for (; p != end && IsDigit(*p); ++p)
+            if (shown < 100000) shown = shown * 10 + (*p - u'0');
+        scale += negativeExponent ? -shown : shown;
+    }
+    if (p != end) return 0;
+
+    double value;
+    if (digits <= 19 && mantissa <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+        // The numbers the host writes: an integer below 2^53 times or over a power of ten that a
+        // double holds exactly. The one correctly rounded operation gives the double nearest the
+        // number, as from_chars would, at a fraction of its cost.
+        const double m = static_cast<double>(mantissa);
+        value = scale >= 0 ? m * kExact10[scale] : m / kExact10[-scale];
+    } else if (!ReadLongFloat(first, end, value)) {
         // Beyond the range of a double (either way) is as unreadable as any other bad number.
         return 0;
     }
     return negative ? -value : value;
 }
+
+namespace {
+
+// Writes the count lowest decimal digits of v at out, two at a time: the divisions are the slow
+// part.
+void PutDigits(std::uint32_t v, int count, char16_t* out) {
+    static constexpr char16_t kPairs[] =
+        u"00010203040506070809101112131415161718192021222324252627282930"
+        u"31323334353637383940414243444546474849505152535455565758596061"
+        u"62636465666768697071727374757677787980818283848586878889909192"
+        u"93949596979899";
+    while (count >= 2) {
+        count -= 2;
+        std::memcpy(out + count, kPairs + v % 100 * 2, 2 * sizeof(char16_t));
+        v /= 100;
+    }
+    if (count == 1) out[0] = static_cast<char16_t>(u'0' + v);
+}
+
+// The 15 digits of a > 0 by the general route: 18 correctly rounded significant digits first,
+// then 15 with halves away from zero, the second rounding deciding on digit 16 as the first one
+// left it. Sets digits (10^14 <= digits < 10^15) and e so that a is about digits * 10^(e - 15).
+void RoundedDigits(double a, std::uint64_t& digits, int& e) {
+    char sci[32];
+    const auto sciEnd =
+        std::to_chars(sci, sci + sizeof sci, a, std::chars_format::scientific, 17).ptr;
+    // sci is "d.ddddddddddddddddde-ddd": digit 1 at [0], digits 2..18 at [2..18].
+    std::uint64_t n = static_cast<std::uint64_t>(sci[0] - '0');
+    for (int i = 2; i < 16; ++i) n = n * 10 + static_cast<std::uint64_t>(sci[i] - '0');
+    int exp10 = 0;
+    for (const char* c = sci + 21; c != sciEnd; ++c) exp10 = exp10 * 10 + (*c - '0');
+    if (sci[20] == '-') exp10 = -exp10;
+    e = exp10 + 1;
+    if (sci[16] >= '5' && ++n == 1000000000000000) {
+        n = 100000000000000;
+        ++e;
+    }
+    digits = n;
+}
+
+// The same digits from a single multiplication where they are certain, which is for nearly every
+// number a drawing holds. Scaled by 10^k so that its 15 digits are the integer part, a becomes
+// F = a * 10^k, and the general route gives the integer n with n - 0.5005 <= F < n + 0.4995: the
+// rounding to 18 digits moves F by at most 0.0005 before halves go up. With 10^k exact, t = F
+// rounded to a double lies within half an ulp of F, 2^-7 to 2^-4 as t goes from 2^46 to 2^50;
+// so t nearer to n than 0.4995 less that half ulp gives n by both routes. Where the compiler
+// fuses the multiplication into the addition or the subtraction below, the same bounds hold.
+// This fails for a value whose digits 16 to 18 lie near 500 (one random 17-digit coordinate in
+// twelve) or beside a power of ten, and outside 1E-8..1E37; a value read from 15 digits has F
+// within 0.17 of an integer. Returns false, touching nothing, where it is not sure.
+bool ShortDigits(double a, std::uint64_t& digits, int& e) {
+    // Decades by the nearest doubles to their powers of ten: a guess one decade off, beside a
+    // power that no double holds, only gives an n out of range, caught below.
+    static constexpr double kDecade[] = {
+        1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+        1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36};
+    static constexpr double kHalfUlp[] = {0x1p-7, 0x1p-6, 0x1p-5, 0x1p-4}; // from 2^46 to 2^50
+    constexpr std::int64_t kLow = 100000000000000, kHigh = 1000000000000000;
+    std::uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int e2 = static_cast<int>(bits >> 52) - 1023; // 2^e2 <= a < 2^(e2 + 1)
+    // floor(e2 * log10(2)) + 1: the decade of a or the one below it.
+    int e10 = ((e2 * 78913) >> 18) + 1;
+    if (e10 < -7 || e10 > 36) return false;
+    e10 += a >= kDecade[e10 + 7] ? 1 : 0;
+    const int k = 15 - e10;
+    const double t = k >= 0 ? a * kExact10[k] : a / kExact10[-k];
+    const auto n = static_cast<std::int64_t>(t + 0.5);
+    if (n < kLow || n > kHigh) return false;
+    std::memcpy(&bits, &t, sizeof bits); // t lies in [2^46, 2^50) now
+    const double reach = 0.4995 - kHalfUlp[(bits >> 52) - (1023 + 46)];
+    const double off = t - static_cast<double>(n);
+    // n = 10^15 is "1" in the next decade either way. n = 10^14 from below would be a value in
+    // the decade under it, where 15 digits are finer: that one goes the general route.
+    if (!(off < reach && off > -reach) || (n == kLow && off < 0)) return false;
+    if (n == kHigh) {
+        digits = static_cast<std::uint64_t>(kLow);
+        e = e10 + 1;
+    } else {
+        digits = static_cast<std::uint64_t>(n);
+        e = e10;
+    }
+    return true;
+}
+
+// Writes the 15 digits of n, 10^14 <= n < 10^15, at out.
+void Put15(std::uint64_t n, char16_t* out) {
+    PutDigits(static_cast<std::uint32_t>(n / 100000000), 7, out);
+    PutDigits(static_cast<std::uint32_t>(n % 100000000), 8, out + 7);
+}
+
+// How many of the 15 digits of n remain without its trailing zeros.
+int SignificantDigits(std::uint64_t n) {
+    int k = 15;
+    if (n % 100000000 == 0) {
+        n /= 100000000;
+        k -= 8;
+    }
+    if (n % 10000 == 0) {
+        n /= 10000;
+        k -= 4;
+    }
+    if (n % 100 == 0) {
+        n /= 100;
+        k -= 2;
+    }
+    if (n % 10 == 0) --k;
+    return k;
+}
+
+} // namespace
 
 char16_t* FloatToText(double value, char16_t* out) {
     const auto put = [&out](std::u16string_view text) {
@@ -182,40 +322,22 @@ char16_t* FloatToText(double value, char16_t* out) {
     if (std::isinf(value)) return put(value < 0 ? u"-INF" : u"INF");
     if (value == 0) return put(u"0");
 
-    // 18 correctly rounded significant digits first, then 15 with halves away from zero: the
-    // second rounding decides on digit 16 as the first one left it.
-    char sci[32];
-    const auto sciEnd =
-        std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific, 17)
-            .ptr;
-    // sci is "d.ddddddddddddddddde-ddd": digit 1 at [0], digits 2..18 at [2..18].
-    char digits[15];
-    digits[0] = sci[0];
-    for (int i = 1; i < 15; ++i) digits[i] = sci[i + 1];
-    int exp10 = 0;
-    for (const char* c = sci + 21; c != sciEnd; ++c) exp10 = exp10 * 10 + (*c - '0');
-    if (sci[20] == '-') exp10 = -exp10;
-    if (sci[16] >= '5') {
-        int i = 14;
-        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-        if (i >= 0) {
-            ++digits[i];
-        } else {
-            digits[0] = '1';
-            ++exp10;
-        }
-    }
-    int k = 15;
-    while (digits[k - 1] == '0') --k;
-    const int e = exp10 + 1; // |value| = 0.d1...dk * 10^e
+    std::uint64_t n = 0;
+    int e = 0; // |value| = 0.d1...d15 * 10^e, n the digits d1...d15
+    if (!ShortDigits(std::fabs(value), n, e)) RoundedDigits(std::fabs(value), n, e);
+    const int k = SignificantDigits(n); // d_k is the last digit that is not 0
 
+    // All 15 digits are written, zeros and all, and the end set after d_k: at most 22 units.
     char16_t* o = out;
     if (value < 0) *o++ = u'-';
     if (e > 15 || e < -3) {
-        *o++ = static_cast<char16_t>(digits[0]);
+        Put15(n, o + 1);
+        o[0] = o[1];
         if (k > 1) {
-            *o++ = u'.';
-            for (int i = 1; i < k; ++i) *o++ = static_cast<char16_t>(digits[i]);
+            o[1] = u'.';
+            o += k + 1;
+        } else {
+            o += 1;
         }
         *o++ = u'E';
         int shown = e - 1;
@@ -230,14 +352,19 @@ char16_t* FloatToText(double value, char16_t* out) {
         *o++ = u'0';
         *o++ = u'.';
         for (int i = 0; i < -e; ++i) *o++ = u'0';
-        for (int i = 0; i < k; ++i) *o++ = static_cast<char16_t>(digits[i]);
-    } else if (e >= k) {
-        for (int i = 0; i < k; ++i) *o++ = static_cast<char16_t>(digits[i]);
-        for (int i = k; i < e; ++i) *o++ = u'0';
+        Put15(n, o);
+        o += k;
     } else {
-        for (int i = 0; i < e; ++i) *o++ = static_cast<char16_t>(digits[i]);
-        *o++ = u'.';
-        for (int i = e; i < k; ++i) *o++ = static_cast<char16_t>(digits[i]);
+        // Digits one place to the right, then the whole part moved back over the gap: the digits
+        // past d_k are zeros, so the whole part is the first e of the 15.
+        Put15(n, o + 1);
+        for (int i = 0; i < e; ++i) o[i] = o[i + 1];
+        if (k > e) {
+            o[e] = u'.';
+            o += k + 1;
+        } else {
+            o += e;
+        }
     }
     return o;
 }
@@ -261,7 +388,26 @@ double RoundDigits(int n, int mode, double x) {
 }
 
 double PointDistance(double x1, double y1, double x2, double y2) {
-    return std::hypot(x2 - x1, y2 - y1);
+    // Every step is one correctly rounded IEEE operation in double, so the Linux and the Windows
+    // build give the same bits: hypot's last bit differs between C libraries. Scaling by a power
+    // of two is exact, and keeps the squares of very large or very small lengths from
+    // overflowing or vanishing. Each product is a statement of its own, so that no compiler fuses
+    // them into a multiply-add.
+    double dx = std::fabs(x2 - x1), dy = std::fabs(y2 - y1);
+    if (std::isinf(dx) || std::isinf(dy)) return HUGE_VAL; // as hypot: even beside a NaN
+    if (std::isnan(dx) || std::isnan(dy)) return dx + dy;
+    const double big = std::max(dx, dy);
+    if (big == 0) return 0;
+    double scale = 1;
+    if (big > 0x1p500)
+        scale = 0x1p-600;
+    else if (big < 0x1p-500)
+        scale = 0x1p600;
+    dx *= scale;
+    dy *= scale;
+    const double xx = dx * dx;
+    const double yy = dy * dy;
+    return std::sqrt(xx + yy) / scale;
 }
 
 int TextLength(const std::u16string& s) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace k802 {
 
@@ -15,20 +16,21 @@ std::u16string BoolToText(bool value);
 // Decimal (-2147483648..2147483647) or hexadecimal after "$", "x", "X", "0x" or "0X" (at most
 // eight significant digits, taken as a signed 32-bit value), after optional leading blanks and
 // one sign. Anything else, a trailing blank included, gives 0.
-int TextToInt(const std::u16string& text);
+int TextToInt(std::u16string_view text);
 std::u16string IntToText(int value);
 
 // Reads a real as the host writes it: blanks, an optional sign, digits with at most one full
 // stop, an optional exponent, then nothing. Any other text gives 0 rather than an error, because
 // every caller treats an unreadable number as zero; so does a number beyond the range of a
 // double. The user's locale is never consulted.
-double TextToFloat(const std::u16string& text);
+double TextToFloat(std::u16string_view text);
 // 15 significant digits (halves away from zero after a first rounding to 18), fixed notation for
 // magnitudes from 0.0001 below 1E15, else scientific ("1E-5", "1.5E300"); "0" for both zeros,
 // "INF", "-INF", "NAN".
 std::u16string FloatToText(double value);
-// The same text written to out, which has room for kFloatTextMax units; returns its end. For
-// callers composing many numbers into a line of their own, without a text allocated per number.
+// The same text written to out, which has room for kFloatTextMax units; returns its end. Units
+// past the end, within those kFloatTextMax, may have been overwritten. For callers composing
+// many numbers into a line of their own, without a text allocated per number.
 constexpr int kFloatTextMax = 32;
 char16_t* FloatToText(double value, char16_t* out);
 
@@ -54,14 +56,6 @@ std::u16string RemoveBlanks(const std::u16string& s);
 bool IsHankaku(const std::u16string& s);
 // 1 for a high surrogate first unit, 2 for a low one, 0 otherwise (also for the empty text).
 int SurrogateKind(const std::u16string& s);
-
-// A regular file (a link counts when its target is one); false for the empty name.
-bool ExistsFile(const std::u16string& name);
-// Deletes the file; false for the empty name or when it could not be deleted. Never throws.
-bool RemoveFile(const std::u16string& name);
-
-// The Escape key held down right now, read from the keyboard state, not from a message queue.
-bool EscapePressed();
 
 // r + g * 256 + b * 65536, unmasked.
 int MakeRGB(int r, int g, int b);

@@ -1,14 +1,16 @@
 #include "util/Platform.h"
 
-#include "util/MyFunc.h"
-#include "util/TextFile.h"
+#include "util/Unicode.h"
 
 #include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cerrno>
 #include <climits>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -22,9 +24,29 @@ std::function<bool()>& EscapeSource() {
     return source;
 }
 
-#ifdef _WIN32
-const wchar_t* Wide(const std::u16string& name) {
-    return reinterpret_cast<const wchar_t*>(name.c_str());
+#ifndef _WIN32
+// A byte of a file name that is not part of UTF-8, as it travels inside the text.
+constexpr char16_t kByteMark = 0xDC00;
+
+bool IsKeptByte(char16_t c) {
+    return c >= 0xDC80 && c <= 0xDCFF;
+}
+
+// The length of the well-formed UTF-8 sequence at p, or 0.
+std::size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
+    char16_t unit[4]; // an ill-formed sequence may decode to one unit per byte
+    char16_t* out = unit;
+    const unsigned char b = *p;
+    const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    if (static_cast<std::size_t>(end - p) < n) return 0;
+    out = DecodeUtf8(p, p + n, out);
+    // A well-formed sequence decodes to one character that is not the replacement character
+    // (which well-formed input spells EF BF BD).
+    const bool one = out - unit == (n == 4 ? 2 : 1);
+    if (!one) return 0;
+    if (unit[0] == kReplacementChar && !(n == 3 && p[0] == 0xEF && p[1] == 0xBF && p[2] == 0xBD))
+        return 0;
+    return n;
 }
 #endif
 
@@ -49,7 +71,7 @@ std::u16string ExePath() {
     const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
     path.resize(static_cast<std::size_t>(n));
-    return Utf8ToText(path);
+    return PathText(path);
 #endif
 }
 
@@ -64,7 +86,42 @@ std::u16string ExeFolder() {
 }
 
 std::string NativePath(const std::u16string& name) {
+#ifdef _WIN32
     return TextToUtf8(name);
+#else
+    std::string bytes;
+    bytes.reserve(name.size());
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !IsKeptByte(name[i])) continue;
+        AppendUtf8(bytes, std::u16string_view(name).substr(from, i - from));
+        if (i < name.size()) bytes.push_back(static_cast<char>(name[i] - kByteMark));
+        from = i + 1;
+    }
+    return bytes;
+#endif
+}
+
+std::u16string PathText(const std::string& bytes) {
+#ifdef _WIN32
+    return Utf8ToText(bytes);
+#else
+    std::u16string text;
+    text.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    while (p != end) {
+        const std::size_t n = Utf8Length(p, end);
+        if (n == 0) {
+            text.push_back(static_cast<char16_t>(kByteMark + *p++));
+            continue;
+        }
+        char16_t unit[4];
+        text.append(unit, static_cast<std::size_t>(DecodeUtf8(p, p + n, unit) - unit));
+        p += n;
+    }
+    return text;
+#endif
 }
 
 bool UsableFileName(const std::u16string& name) {
@@ -72,9 +129,9 @@ bool UsableFileName(const std::u16string& name) {
 #ifndef _WIN32
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char16_t c = name[i];
-        if (c >= 0xDC00 && c <= 0xDFFF) return false;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 == name.size() || name[i + 1] < 0xDC00 || name[i + 1] > 0xDFFF) return false;
+        if (IsLowSurrogate(c) && !IsKeptByte(c)) return false;
+        if (IsHighSurrogate(c)) {
+            if (i + 1 == name.size() || !IsLowSurrogate(name[i + 1])) return false;
             ++i;
         }
     }
@@ -131,8 +188,66 @@ bool RemoveFile(const std::u16string& name) {
 #ifdef _WIN32
     return DeleteFileW(Wide(name)) != 0;
 #else
-    // unlink, not remove(): remove() would also take an empty folder away.
-    return unlink(NativePath(name).c_str()) == 0;
+    try {
+        // unlink, not remove(): remove() would also take an empty folder away.
+        return unlink(NativePath(name).c_str()) == 0;
+    } catch (...) {
+        return false; // no memory for the name: the file could not be deleted
+    }
+#endif
+}
+
+TFolderLock::TResult TFolderLock::Take(const std::u16string& folder) {
+    Release();
+#ifdef _WIN32
+    // A lock file that nobody may open while a run holds it, and that the system removes when
+    // the run's handle goes, whatever ends the run.
+    std::u16string name = folder;
+    if (!name.empty() && name.back() != u'\\' && name.back() != u'/') name += u'\\';
+    name += u"k802.lock";
+    for (int attempt = 0;; ++attempt) {
+        HANDLE h = CreateFileW(Wide(name), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            h_ = h;
+            return TResult::Held;
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION) return TResult::Busy;
+        // A lock file that its last holder is just giving up refuses access for a moment.
+        if (error != ERROR_ACCESS_DENIED || attempt == 20) return TResult::Unavailable;
+        Sleep(10);
+    }
+#else
+    // The folder itself is locked: nothing is left in it, and flock goes with the process.
+    const std::string name = folder.empty() ? std::string(".") : NativePath(folder);
+    const int fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return TResult::Unavailable;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        close(fd);
+        return busy ? TResult::Busy : TResult::Unavailable;
+    }
+    fd_ = fd;
+    return TResult::Held;
+#endif
+}
+
+void TFolderLock::Release() noexcept {
+#ifdef _WIN32
+    if (h_ != nullptr) CloseHandle(h_);
+    h_ = nullptr;
+#else
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+#endif
+}
+
+bool TFolderLock::Held() const {
+#ifdef _WIN32
+    return h_ != nullptr;
+#else
+    return fd_ >= 0;
 #endif
 }
 

@@ -1,4 +1,5 @@
-// The few calls that differ between Windows and Linux, behind plain functions.
+// The few calls that differ between Windows and Linux, behind plain functions: the executable's
+// path, file names, files existing and removed, a folder's lock and the Escape key.
 #pragma once
 
 #include <functional>
@@ -11,18 +12,73 @@ std::u16string ExePath();
 // Folder of the running executable with its trailing separator ("" if it cannot be found).
 std::u16string ExeFolder();
 
-// A file name as UTF-8 bytes, the form the Linux file API takes (a lone surrogate becomes
-// U+FFFD). On Windows the wide API takes the UTF-16 text as it is.
+// A file name in the form the system's file API takes. On Linux a name is bytes: UTF-8 as a rule,
+// but any bytes may occur, so a byte that is not part of UTF-8 travels inside the text as the
+// lone surrogate U+DC80 + byte (as PathText makes it) and comes back out as that byte. On Windows
+// the wide API takes the UTF-16 text as it is.
+// These and ExistsFile throw std::bad_alloc when memory runs out: an answer made up without the
+// name ("there is no such file") would be taken for the truth.
 std::string NativePath(const std::u16string& name);
+// The text of a name the system gave as bytes (Linux): UTF-8 decoded, each byte that is not part
+// of UTF-8 kept as U+DC80 + byte, so that NativePath gives back exactly the same bytes.
+std::u16string PathText(const std::string& bytes);
 
 // False for a name that no file can have: the empty name, one holding a NUL (the system would
-// cut it short and reach another file) and, off Windows, one with a lone surrogate, which has no
-// UTF-8 form.
+// cut it short and reach another file) and, off Windows, one with a lone surrogate other than a
+// kept byte, which has no byte form.
 bool UsableFileName(const std::u16string& name);
 
+// A regular file (a link counts when its target is one); false for the empty name.
+bool ExistsFile(const std::u16string& name);
+// Deletes the file; false for the empty name or when it could not be deleted. Never throws.
+bool RemoveFile(const std::u16string& name);
+
+// The Escape key held down right now, read from the keyboard state, not from a message queue.
+bool EscapePressed();
 // Where EscapePressed reads the key from: a window front end without a Windows keyboard state
-// installs its own source, a test one that answers true. While a source is installed it is asked
-// instead of the keyboard; an empty function removes it.
+// installs its own source, a test one that answers true, the headless converter one that never
+// does. While a source is installed it is asked instead of the keyboard; an empty function
+// removes it.
 void SetEscapeSource(std::function<bool()> source);
+
+// Keeps a second run off a folder while this one may rewrite files in it: taken before the
+// exchange file is read, held until the run has written what it writes. The lock belongs to the
+// process and goes with it however the process ends, so a killed run never leaves the folder
+// locked.
+class TFolderLock {
+public:
+    enum class TResult {
+        Held,        // this run has the folder to itself
+        Busy,        // another run holds it
+        Unavailable, // the folder cannot be locked (missing, or not ours to open); not held
+    };
+
+    TFolderLock() = default;
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+    ~TFolderLock() { Release(); }
+
+    // folder: with or without its trailing separator; empty for the current folder.
+    TResult Take(const std::u16string& folder);
+    void Release() noexcept;
+    bool Held() const;
+
+private:
+#ifdef _WIN32
+    void* h_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
+
+#ifdef _WIN32
+// The one cast between the project's UTF-16 text and the wide-character API.
+inline const wchar_t* Wide(const char16_t* text) {
+    return reinterpret_cast<const wchar_t*>(text);
+}
+inline const wchar_t* Wide(const std::u16string& text) {
+    return Wide(text.c_str());
+}
+#endif
 
 } // namespace k802

@@ -1,6 +1,9 @@
 // Text files as lists of lines, in the encodings the host and the tool exchange.
 #pragma once
 
+#include "util/AnsiCodePage.h"
+#include "util/Unicode.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,8 +21,17 @@ enum class TTextEncoding {
     Utf16BE, // FE FF
 };
 
+// How reading a file ended.
+enum class TReadResult {
+    Read,        // every line was handed over
+    NotFound,    // there is no such file; nothing was handed over
+    Failed,      // the file could not be opened or read whole (permission, a folder, an I/O error)
+    OutOfMemory, // memory ran out, in the reader or in a callback
+};
+
 struct TTextLoad {
     bool ok = false; // the file could be opened and read
+    TReadResult result = TReadResult::NotFound;
     TTextEncoding encoding = TTextEncoding::Ansi;
     std::vector<std::u16string> lines;
 };
@@ -29,7 +41,8 @@ struct TTextLoad {
 // Malformed bytes decode to U+FFFD. A missing or unreadable file gives ok = false and no lines.
 TTextLoad LoadTextLines(const std::u16string& fileName);
 
-// Decodes bytes already in memory by the same rules as LoadTextLines (ok is always true).
+// Decodes bytes already in memory by the same rules as LoadTextLines (ok is false only when
+// memory ran out).
 TTextLoad DecodeTextLines(std::string_view bytes);
 
 // What a reader of lines learns before the first line: the encoding, and enough to estimate what
@@ -42,22 +55,26 @@ struct TTextStart {
 
 // The same as LoadTextLines, line by line: start is called once, before the first line, and each
 // line is handed to line as soon as it is decoded (the view lasts for the call only), so the file
-// is never held whole as a list of lines. False when the file cannot be opened or read, or when
-// memory runs out, here or in a callback; lines handed over before a late failure stay handed.
-bool ReadTextLines(const std::u16string& fileName,
-                   const std::function<void(const TTextStart&)>& start,
-                   const std::function<void(std::u16string_view)>& line);
+// is never held whole as a list of lines. Lines handed over before a late failure stay handed;
+// only Read means that the caller has seen the whole file. An exception from a callback ends the
+// reading: std::bad_alloc as OutOfMemory, any other as Failed.
+TReadResult ReadTextLines(const std::u16string& fileName,
+                          const std::function<void(const TTextStart&)>& start,
+                          const std::function<void(std::u16string_view)>& line);
 
 // The same for bytes already in memory, handed to the line splitter block bytes at a time as the
 // file reader hands it the blocks it reads (block 0: all in one), so that the text can be cut
-// anywhere without a file; start is told the size of bytes. False when memory runs out.
-bool ReadTextLines(std::string_view bytes, std::size_t block,
-                   const std::function<void(const TTextStart&)>& start,
-                   const std::function<void(std::u16string_view)>& line);
+// anywhere without a file; start is told the size of bytes. Read, or OutOfMemory or Failed as
+// for a file when a callback throws.
+TReadResult ReadTextLines(std::string_view bytes, std::size_t block,
+                          const std::function<void(const TTextStart&)>& start,
+                          const std::function<void(std::u16string_view)>& line);
 
-// Writes every line followed by CR LF, replacing the file: as UTF-8 with its signature, or in the
-// ANSI code page without one (a character the code page cannot hold becomes "?"). Returns false
-// when the file could not be created or written; a partly written file is left for the caller.
+// Writes every line followed by CR LF: as UTF-8 with its signature, or in the ANSI code page
+// without one (a character the code page cannot hold becomes "?"). The file is replaced in one
+// step once the new content is complete and on the disk (TReplacement): false when anything
+// failed, and then the file is exactly as it was before the call. Memory running out is the one
+// failure that comes out as an exception, std::bad_alloc, so that the caller can tell it apart.
 bool SaveTextLines(const std::u16string& fileName, const std::vector<std::u16string>& lines,
                    bool utf8);
 
@@ -70,11 +87,5 @@ using TSaveLine = std::variant<std::string_view, std::u16string_view>;
 // text is encoded and written a chunk at a time, never held whole.
 bool SaveTextLines(const std::u16string& fileName, std::size_t count,
                    const std::function<TSaveLine(std::size_t)>& line, bool utf8);
-
-// Conversions used by the loader and the saver, exposed for the front ends and tests.
-std::u16string Utf8ToText(std::string_view bytes);
-std::string TextToUtf8(std::u16string_view text);
-std::u16string AnsiToText(std::string_view bytes);
-std::string TextToAnsi(std::u16string_view text);
 
 } // namespace k802

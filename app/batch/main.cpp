@@ -2,6 +2,7 @@
 // It drives TForm1 through a view that has no window, so that what it writes is by construction
 // what the window writes after OK with the same choices.
 
+#include "BatchText.h"
 #include "app/Form1.h"
 #include "app/batch/Options.h"
 #include "util/MyFunc.h"
@@ -14,30 +15,15 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <csignal>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace k802 {
 namespace {
-
-constexpr char16_t kUsage[] = u"usage: k802-batch [--points | --no-points] [--markers | "
-                              u"--no-markers] [--line-type N] [--radius R] [FOLDER]";
-
-constexpr char16_t kHelp[] =
-    u"Turns the points and point markers in FOLDER/JWC_TEMP.TXT (default: this program's\n"
-    u"folder) into circles and rewrites the file as a command file for Jw_cad, exactly as\n"
-    u"the k802 window does on OK. The choices start from k802.dat beside this program (the\n"
-    u"window's last confirmed choices), else from the window's defaults; the options below\n"
-    u"override them. The settings file is never written.\n"
-    u"\n"
-    u"  --points, --no-points     convert the points, or leave them as they are\n"
-    u"  --markers, --no-markers   convert the point markers, or leave them as they are\n"
-    u"  --line-type N             entry 0..50 of the window's line-type list\n"
-    u"                            (0: the drawing's current line type)\n"
-    u"  --radius R                radius of the circles in drawing millimetres, above 0\n"
-    u"  --help                    this text\n"
-    u"\n"
-    u"Exit status: 0 converted, 1 neither kind chosen, 2 bad command line or no\n"
-    u"JWC_TEMP.TXT in the folder, 3 the command file could not be written.\n";
 
 #ifdef _WIN32
 constexpr char16_t kSeparator = u'\\';
@@ -45,10 +31,16 @@ constexpr char16_t kSeparator = u'\\';
 constexpr char16_t kSeparator = u'/';
 #endif
 
+// A line for the console. Off Windows a file name may hold bytes that are not UTF-8; they go out
+// as those bytes, so that the name printed is the name on the disk.
 void Print(std::FILE* stream, const std::u16string& line) {
-    const std::string bytes = TextToUtf8(line + u"\n");
+    const std::string bytes = NativePath(line + u"\n");
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fflush(stream);
+}
+
+void Error(const std::u16string& message) {
+    Print(stderr, u"k802-batch: " + message);
 }
 
 // Stands in for the window: holds the controls' values and records what the form asks of it.
@@ -70,7 +62,7 @@ public:
     bool MarkersChecked() const override { return markers; }
     void SetRadiusText(const std::u16string& text) override { radius = text; }
     std::u16string RadiusText() const override { return radius; }
-    void ShowMessage(const std::u16string& text) override { messages.push_back(text); }
+    void ShowMessage(std::u16string_view text) override { messages.emplace_back(text); }
     void FocusPoints() override {}
     void MoveWindow(int, int) override {}
     int WindowLeft() const override { return 0; }
@@ -82,10 +74,30 @@ std::u16string Plural(int n, const std::u16string& word) {
     return IntToText(n) + u" " + word + (n == 1 ? u"" : u"s");
 }
 
-int RunBatch(const std::vector<std::u16string>& args) {
+// The exit status and message of a run that did not write the complete command file.
+int Failure(TRunResult result, const std::u16string& folder, const std::u16string& tempFile) {
+    switch (result) {
+    case TRunResult::Busy:
+        Error(u"another k802 is converting in " + folder + u"; nothing written");
+        return 5;
+    case TRunResult::ReadFailed:
+        Error(u"could not read " + tempFile +
+              u" whole (no permission, or a read error); nothing written");
+        return 4;
+    case TRunResult::OutOfMemory:
+        Error(u"memory ran out; " + tempFile + u" is left as it was");
+        return 3;
+    case TRunResult::WriteFailed:
+        Error(u"could not write " + tempFile + u"; it is left as it was");
+        return 3;
+    default: Error(u"nothing converted; " + tempFile + u" is left as it was"); return 3;
+    }
+}
+
+int RunBatch(const std::vector<std::u16string>& args, const std::u16string& programFolder) {
     const TBatchParse parse = ParseBatchArguments(args);
     if (!parse.error.empty()) {
-        Print(stderr, u"k802-batch: " + parse.error);
+        Error(parse.error);
         if (parse.showUsage) Print(stderr, kUsage);
         return 2;
     }
@@ -95,21 +107,37 @@ int RunBatch(const std::vector<std::u16string>& args) {
         Print(stdout, u"\n" + std::u16string(kHelp));
         return 0;
     }
+    if (options.version) {
+        Print(stdout, u"k802-batch " + std::u16string(kVersion));
+        return 0;
+    }
+    for (const std::u16string& note : parse.notes) Error(note);
 
-    std::u16string folder = options.folder ? *options.folder : ExeFolder();
+    std::u16string folder = options.folder ? *options.folder : programFolder;
     if (folder.empty()) folder = u".";
     if (folder.back() != u'/' && folder.back() != kSeparator) folder += kSeparator;
 
+    // A headless run has no window the user could mean by pressing Escape.
+    SetEscapeSource([] { return false; });
     THeadlessView view;
     // The settings are the window's: k802.dat beside this program, whatever its own name.
-    TForm1 form(view, ExeFolder() + u"k802", folder);
+    TForm1 form(view, programFolder + u"k802", folder);
     const std::u16string tempFile = form.TempFile();
     if (!ExistsFile(tempFile)) {
-        Print(stderr, u"k802-batch: no JWC_TEMP.TXT in " + folder);
+        Error(u"no JWC_TEMP.TXT in " + folder);
         return 2;
     }
 
     form.FormShow();
+    if (form.Result != TRunResult::None) return Failure(form.Result, folder, tempFile);
+    for (const TSettingsNote& note : form.DatNotes) {
+        // A line that an option overrides is of no account.
+        if ((note.line == 5 && options.lineType) || (note.line == 7 && options.radius)) continue;
+        Error(u"k802.dat line " + IntToText(note.line) + u" (\"" + note.text + u"\") gives " +
+              (note.line == 5 ? u"a line type outside 0..50"
+                              : u"a radius outside 0.000001..100000000") +
+              u"; " + note.used + u" used");
+    }
     if (options.points) view.points = *options.points;
     if (options.markers) view.markers = *options.markers;
     if (options.lineType) view.lineType = *options.lineType;
@@ -117,21 +145,48 @@ int RunBatch(const std::vector<std::u16string>& args) {
     form.Button1Click();
     if (!view.closeRequested) {
         for (const std::u16string& message : view.messages)
-            Print(stderr, u"k802-batch: " + message + u" (neither points nor markers chosen)");
+            Error(message + u" (neither points nor markers chosen)");
         return 1;
     }
 
     const int points = form.ch1 ? form.JG->EntPntN : 0;
     const int markers = form.ch2 ? form.JG->EntMarkN : 0;
     // Deliberately not FormClose: that would also save the window's settings.
-    if (!form.RunGaibuProc()) {
-        Print(stderr, u"k802-batch: could not write " + tempFile);
-        return 3;
-    }
+    const TRunResult result = form.RunGaibuProc();
+    if (result != TRunResult::Written) return Failure(result, folder, tempFile);
+    // Only now, with the file in place, is there anything to report.
     Print(stdout, u"k802-batch: " + Plural(points, u"point") + u" and " +
                       Plural(markers, u"point marker") + u" became circles; wrote " + tempFile);
     return 0;
 }
+
+#ifndef _WIN32
+// The folder of the path this program was started by, with its trailing separator: the link's
+// folder when it was started through a symbolic link, which is where a user who made the link
+// keeps the tool's files. A bare name was found on the PATH, whose folders are searched the same
+// way; failing all that, the folder of the executable itself.
+std::u16string StartFolder(const char* argv0) {
+    const std::string name = argv0 != nullptr ? argv0 : "";
+    if (name.find('/') != std::string::npos) return PathText(name.substr(0, name.rfind('/') + 1));
+    if (!name.empty()) {
+        const char* path = std::getenv("PATH");
+        std::string dirs = path != nullptr ? path : "";
+        for (size_t from = 0; from <= dirs.size();) {
+            const size_t colon = std::min(dirs.find(':', from), dirs.size());
+            // An empty entry is the current folder.
+            const std::string dir =
+                colon == from ? std::string("./") : dirs.substr(from, colon - from).append("/");
+            struct stat st;
+            const std::string candidate = std::string(dir).append(name);
+            if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                access(candidate.c_str(), X_OK) == 0)
+                return PathText(dir);
+            from = colon + 1;
+        }
+    }
+    return ExeFolder();
+}
+#endif
 
 } // namespace
 } // namespace k802
@@ -141,12 +196,25 @@ int wmain(int argc, wchar_t** argv) {
     SetConsoleOutputCP(CP_UTF8);
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-    return k802::RunBatch(args);
+    try {
+        return k802::RunBatch(args, k802::ExeFolder());
+    } catch (...) {
+        std::fputs("k802-batch: memory ran out; nothing written\n", stderr);
+        return 3;
+    }
 }
 #else
 int main(int argc, char** argv) {
-    std::vector<std::u16string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(k802::Utf8ToText(argv[i]));
-    return k802::RunBatch(args);
+    // A reader that went away (a closed pipe) must not turn a finished conversion into a
+    // failure: what could not be printed is simply lost.
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        std::vector<std::u16string> args;
+        for (int i = 1; i < argc; ++i) args.push_back(k802::PathText(argv[i]));
+        return k802::RunBatch(args, k802::StartFolder(argc > 0 ? argv[0] : nullptr));
+    } catch (...) {
+        std::fputs("k802-batch: memory ran out; nothing written\n", stderr);
+        return 3;
+    }
 }
 #endif

@@ -21,7 +21,7 @@
 
 namespace k802 {
 
-QString ToQString(const std::u16string& text) {
+QString ToQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -201,7 +201,9 @@ void TForm1Window::showEvent(QShowEvent* event) {
     // The start sequence places the window, so it runs before QDialog would centre it.
     if (!shown_ && !event->spontaneous()) {
         shown_ = true;
+        starting_ = true;
         form_.FormShow();
+        starting_ = false;
     }
     QDialog::showEvent(event);
 }
@@ -219,6 +221,13 @@ void TForm1Window::reject() {
 }
 
 void TForm1Window::CloseWindow() {
+    // A start that cannot use the exchange file closes the window before it is fully shown;
+    // the close waits until the show is over.
+    if (starting_) {
+        QMetaObject::invokeMethod(
+            this, [this] { done(Rejected); }, Qt::QueuedConnection);
+        return;
+    }
     done(form_.OKflag ? Accepted : Rejected);
 }
 
@@ -270,7 +279,7 @@ std::u16string TForm1Window::RadiusText() const {
     return FromQString(edit1_->text());
 }
 
-void TForm1Window::ShowMessage(const std::u16string& text) {
+void TForm1Window::ShowMessage(std::u16string_view text) {
     QMessageBox box(QMessageBox::NoIcon, ToQString(kAppTitle), ToQString(text), QMessageBox::Ok,
                     this);
     box.setFont(font());

@@ -35,7 +35,7 @@ public:
     bool MarkersChecked() const override;
     void SetRadiusText(const std::u16string& text) override;
     std::u16string RadiusText() const override;
-    void ShowMessage(const std::u16string& text) override;
+    void ShowMessage(std::u16string_view text) override;
     void FocusPoints() override;
     void MoveWindow(int left, int top) override;
     int WindowLeft() const override;
@@ -54,8 +54,9 @@ private:
     void CreateControls();
 
     TForm1 form_;
-    bool shown_ = false;   // FormShow has run
-    bool closing_ = false; // FormClose has run or is running
+    bool shown_ = false;    // FormShow has run
+    bool starting_ = false; // FormShow is running
+    bool closing_ = false;  // FormClose has run or is running
 
     QLabel* labelM_ = nullptr;
     QCheckBox* checkBox1_ = nullptr;
@@ -67,7 +68,7 @@ private:
 };
 
 // The Qt text of a form text, and back; both are UTF-16, so nothing is lost either way.
-QString ToQString(const std::u16string& text);
+QString ToQString(std::u16string_view text);
 std::u16string FromQString(const QString& text);
 
 } // namespace k802

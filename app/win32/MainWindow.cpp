@@ -24,10 +24,6 @@ constexpr COLORREF kFormColor = RGB(kFormRed, kFormGreen, kFormBlue);
 constexpr COLORREF kMemoColor = RGB(kMemoRed, kMemoGreen, kMemoBlue);
 constexpr int kDropDownCount = 8; // entries the open line-type list shows before it scrolls
 
-const wchar_t* Wide(const char16_t* text) {
-    return reinterpret_cast<const wchar_t*>(text);
-}
-
 const TLayoutRow* FindRow(TControlId id) {
     for (const TLayoutRow& row : kLayout)
         if (row.id == id) return &row;
@@ -144,6 +140,8 @@ bool TMainWindow::Create(int showCommand) {
         return false;
 
     form_.FormShow();
+    // A start that could not use the exchange file has said why and closed the window already.
+    if (closed_) return true;
     ShowWindow(hwnd_, showCommand);
     UpdateWindow(hwnd_);
     return true;
@@ -340,8 +338,8 @@ std::u16string TMainWindow::RadiusText() const {
     return WindowText(Control(IDC_EDIT1));
 }
 
-void TMainWindow::ShowMessage(const std::u16string& text) {
-    MessageBoxW(hwnd_, Wide(text.c_str()), Wide(kAppTitle), MB_OK);
+void TMainWindow::ShowMessage(std::u16string_view text) {
+    MessageBoxW(hwnd_, Wide(std::u16string(text).c_str()), Wide(kAppTitle), MB_OK);
 }
 
 void TMainWindow::FocusPoints() {

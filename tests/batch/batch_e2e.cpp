@@ -3,6 +3,8 @@
 // byte, and every refusal with its exit code and the files left as they were.
 #include "AppFiles.h"
 
+#include "util/Platform.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -50,8 +52,9 @@ struct TBatchTool {
         k802test::fs::create_directory(work);
     }
 
-    TResult Run(const std::vector<std::string>& args) const {
-        std::string command = Quoted(exe.string());
+    // program: how the shell is to start it, k802-batch's own path when empty.
+    TResult Run(const std::vector<std::string>& args, const std::string& program = {}) const {
+        std::string command = program.empty() ? Quoted(exe.string()) : program;
         // Appended piece by piece: g++ 12 sees a false overlap in " " + std::string.
         for (const std::string& a : args) command.append(1, ' ').append(Quoted(a));
         const path out = scratch / "stdout", err = scratch / "stderr";
@@ -147,20 +150,156 @@ TEST(Batch, WritesTheWindowsCommandFileForEachEncoding) {
     }
 }
 
-TEST(Batch, RadiusIsBroughtIntoRangeAsTheWindowDoes) {
+// Numbers may have blanks around them and leading zeros; a radius outside the window's range is
+// brought into it, as the window does, and k802-batch says so.
+TEST(Batch, NumbersAndTheirRanges) {
     struct Row {
-        const char* radius;
-        const char* circle;
+        std::vector<std::string> args;
+        const char* line; // the line the point becomes
+        const char* note; // on standard error, "" for none
     };
-    const Row rows[] = {{"1e9", "ci 1 2 100000000"}, {"1e-9", "ci 1 2 1E-6"}, {" 3", "ci 1 2 3"}};
+    const Row rows[] = {
+        {{"--radius", " 2"}, "ci 1 2 2", ""},
+        {{"--radius", "2 "}, "ci 1 2 2", ""},
+        {{"--radius", "	002.50"}, "ci 1 2 2.5", ""},
+        {{"--radius=3"}, "ci 1 2 3", ""},
+        {{"--line-type", "007"}, "lt7", ""},
+        {{"--line-type", " 7 "}, "lt7", ""},
+        {{"--line-type=00000000000000000000050"}, "lt62", ""},
+        {{"--radius", "1e9"},
+         "ci 1 2 100000000",
+         "k802-batch: radius 1e9 is above 100000000; 100000000 used\n"},
+        {{"--radius", "1e308"},
+         "ci 1 2 100000000",
+         "k802-batch: radius 1e308 is above 100000000; 100000000 used\n"},
+        {{"--radius", "1e-7"},
+         "ci 1 2 1E-6",
+         "k802-batch: radius 1e-7 is below 0.000001; 0.000001 used\n"},
+        // Only the radius that counts, the last one, is spoken of.
+        {{"--radius", "1e-7", "--radius", "3"}, "ci 1 2 3", ""},
+    };
     for (const Row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.args));
         TBatchTool tool;
         WriteBytes(tool.work / "JWC_TEMP.TXT", CrLf({"pt 1 2"}));
-        const TResult result = tool.Run({"--radius", r.radius, tool.work.string()});
-        EXPECT_EQ(result.exitCode, 0) << r.radius;
-        EXPECT_NE(ReadBytes(tool.work / "JWC_TEMP.TXT").find(r.circle), std::string::npos)
-            << r.radius;
+        std::vector<std::string> args = r.args;
+        args.push_back(tool.work.string());
+        const TResult result = tool.Run(args);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, r.note);
+        EXPECT_NE(ReadBytes(tool.work / "JWC_TEMP.TXT").find(std::string("\r\n") + r.line + "\r\n"),
+                  std::string::npos);
     }
+}
+
+// The window reads a settings line outside its range into range without a word; k802-batch says
+// which line it was, unless an option makes the line of no account.
+TEST(Batch, SettingsLinesBroughtIntoRangeAreNamed) {
+    struct Row {
+        const char* lineType;
+        const char* radius;
+        std::vector<std::string> args;
+        const char* circle;
+        std::string notes;
+    };
+    const std::string r7 = "k802-batch: k802.dat line 7 (\"";
+    const std::string r7end = "\") gives a radius outside 0.000001..100000000; ";
+    const Row rows[] = {
+        {"0", "0", {}, "ci 1 2 1E-6", r7 + "0" + r7end + "0.000001 used\n"},
+        {"0", "nan", {}, "ci 1 2 1E-6", r7 + "nan" + r7end + "0.000001 used\n"},
+        {"0", "1e9", {}, "ci 1 2 100000000", r7 + "1e9" + r7end + "100000000 used\n"},
+        {"0", "0", {"--radius", "4"}, "ci 1 2 4", ""},
+        {"51",
+         "2",
+         {},
+         "ci 1 2 2",
+         "k802-batch: k802.dat line 5 (\"51\") gives a line type outside 0..50; 50 used\n"},
+        {"51", "2", {"--line-type", "3"}, "ci 1 2 2", ""},
+        {"12", "2.5", {}, "ci 1 2 2.5", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.lineType) + " " + r.radius);
+        TBatchTool tool;
+        WriteBytes(tool.dat(), CrLf({"50", "50", "1", "1", r.lineType, "-1", r.radius}));
+        WriteBytes(tool.folder() / "JWC_TEMP.TXT", CrLf({"pt 1 2"}));
+        const TResult result = tool.Run(r.args);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, r.notes);
+        EXPECT_NE(ReadBytes(tool.folder() / "JWC_TEMP.TXT").find(r.circle), std::string::npos);
+    }
+}
+
+// A folder's name on Linux is bytes, UTF-8 or not: it is used and printed as it is.
+TEST(Batch, FolderWhoseNameIsNotUtf8) {
+    TBatchTool tool;
+    const path folder = tool.scratch / "\x90\x7D\x96\xCA"; // CP932 bytes, not UTF-8
+    k802test::fs::create_directory(folder);
+    WriteBytes(folder / "JWC_TEMP.TXT", CrLf({"pt 1 2"}));
+    const TResult result = tool.Run({folder.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "k802-batch: 1 point and 0 point markers became circles; wrote " +
+                              (folder / "JWC_TEMP.TXT").string() + "\n");
+    EXPECT_EQ(ReadBytes(folder / "JWC_TEMP.TXT").substr(0, 4), "hd\r\n");
+}
+
+// Started through a symbolic link, the program's folder is the link's: its k802.dat and its
+// JWC_TEMP.TXT are used, whether the link is named by its path or found on the PATH.
+TEST(Batch, StartedThroughALinkUsesTheLinksFolder) {
+    TBatchTool tool;
+    WriteBytes(tool.folder() / "JWC_TEMP.TXT", CrLf({"pt 1 2"}));
+    const path link = tool.work / "k802-batch";
+    k802test::fs::create_symlink(tool.exe, link);
+    for (const std::string& program :
+         {Quoted(link.string()), "PATH=" + Quoted(tool.work.string()) + " k802-batch"}) {
+        SCOPED_TRACE(program);
+        WriteBytes(tool.work / "k802.dat", CrLf({"50", "50", "1", "1", "0", "-1", "2.5"}));
+        WriteBytes(tool.work / "JWC_TEMP.TXT", CrLf({"pt 1 2"}));
+        const TResult result = tool.Run({}, program);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(ReadBytes(tool.work / "JWC_TEMP.TXT").find("ci 1 2 2.5"), std::string::npos);
+        EXPECT_EQ(ReadBytes(tool.folder() / "JWC_TEMP.TXT"), CrLf({"pt 1 2"}));
+    }
+}
+
+// Failures that leave the host's file as it was, each with its own exit status.
+TEST(Batch, FilesItCannotUseAreLeftAsTheyWere) {
+    {
+        TBatchTool tool;
+        WriteBytes(tool.work / "JWC_TEMP.TXT", CrLf({"pt 1 2"}));
+        k802::TFolderLock other; // another run, converting in the same folder
+        ASSERT_EQ(other.Take(tool.work.u16string()), k802::TFolderLock::TResult::Held);
+        const TResult result = tool.Run({tool.work.string()});
+        EXPECT_EQ(result.exitCode, 5);
+        EXPECT_EQ(result.err, "k802-batch: another k802 is converting in " +
+                                  (tool.work / "").string() + "; nothing written\n");
+        EXPECT_EQ(ReadBytes(tool.work / "JWC_TEMP.TXT"), CrLf({"pt 1 2"}));
+    }
+    {
+        // A file whose reading fails even for root: the program's own memory from address 0.
+        TBatchTool tool;
+        k802test::fs::create_symlink("/proc/self/mem", tool.work / "JWC_TEMP.TXT");
+        const TResult result = tool.Run({tool.work.string()});
+        EXPECT_EQ(result.exitCode, 4);
+        EXPECT_EQ(result.err.rfind("k802-batch: could not read " +
+                                       (tool.work / "JWC_TEMP.TXT").string() + " whole",
+                                   0),
+                  0u)
+            << result.err;
+        EXPECT_EQ(k802test::fs::read_symlink(tool.work / "JWC_TEMP.TXT"), "/proc/self/mem");
+    }
+}
+
+// A reader that has gone away does not turn a finished conversion into a failure.
+TEST(Batch, ClosedOutputIsNoFailure) {
+    TBatchTool tool;
+    WriteBytes(tool.folder() / "JWC_TEMP.TXT", CrLf({"pt 1 2"}));
+    const path status = tool.scratch / "status";
+    const std::string command =
+        "bash -c " + Quoted(Quoted(tool.exe.string()) + " | true; echo ${PIPESTATUS[0]} >" +
+                            Quoted(status.string()));
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadBytes(status), "0\n");
+    EXPECT_EQ(ReadBytes(tool.folder() / "JWC_TEMP.TXT").substr(0, 4), "hd\r\n");
 }
 
 TEST(Batch, RefusesWithoutWritingAnything) {
@@ -239,10 +378,11 @@ TEST(Batch, CommandFileThatCannotBeWrittenExitsWith3) {
 
     const TResult result = tool.Run({tool.work.string()});
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_EQ(result.err,
-              "k802-batch: could not write " + (tool.work / "JWC_TEMP.TXT").string() + "\n");
+    EXPECT_EQ(result.err, "k802-batch: could not write " + (tool.work / "JWC_TEMP.TXT").string() +
+                              "; it is left as it was\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(ReadBytes(tool.dat()), settings);
+    EXPECT_EQ(k802test::fs::read_symlink(tool.work / "JWC_TEMP.TXT"), target);
 }
 
 TEST(Batch, HelpPrintsTheUsage) {

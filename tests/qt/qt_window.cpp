@@ -451,6 +451,20 @@ TEST_F(QtWindow, NothingChosenWarnsThenFocusesPointsAndStaysOpen) {
     EXPECT_EQ(Settings(), SettingsFile({"120", "80", "0", "1", "9", "-1", "2.5"}));
 }
 
+// Another run holds the folder: the window says so and closes without a word more, and both files
+// are left as they were.
+TEST_F(QtWindow, StartThatCannotUseTheFileSaysWhyAndCloses) {
+    TFolderLock other;
+    ASSERT_EQ(other.Take((dir_ / "").u16string()), TFolderLock::TResult::Held);
+    TMessageAnswer answer;
+    TProbeWindow w((dir_ / "k802").u16string());
+    w.show();
+    EXPECT_TRUE(WaitUntil([&] { return answer.seen && !w.isVisible(); }));
+    EXPECT_EQ(answer.text, ToQString(RunResultMessage(TRunResult::Busy)));
+    EXPECT_EQ(w.Form().Result, TRunResult::Busy);
+    ExpectUntouched();
+}
+
 TEST_F(QtWindow, RadiusEntryRefusesASeventeenthCharacter) {
     auto w = Open();
     auto& edit = Control<QLineEdit>(*w, "Edit1");

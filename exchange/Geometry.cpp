@@ -1,0 +1,13 @@
+#include "exchange/Geometry.h"
+
+#include "util/MyFunc.h"
+
+namespace k802 {
+
+std::u16string MeasuredLengthText(double x1, double y1, double x2, double y2) {
+    const long double length = PointDistance(x1, y1, x2, y2);
+    const long double units = std::floor(length / 1e-10L + 0.5L);
+    return FloatToText(static_cast<double>(units * 1e-10L));
+}
+
+} // namespace k802

@@ -1,0 +1,287 @@
+// k802-batch made to fail on a selection of a million points: file calls failing on cue (a
+// preloaded library), a full disk, too little memory, no permission, runs killed part way and two
+// runs at once. Whatever happens, JWC_TEMP.TXT afterwards is byte for byte either what the host
+// wrote or the complete command file, the exit status says which, and no new file is left beside
+// it once a run has got through.
+#include "AppFiles.h"
+#include "Process.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using k802test::CrLf;
+using k802test::ReadBytes;
+using k802test::TExit;
+using k802test::TProgram;
+using k802test::TScratchDir;
+using k802test::WriteBytes;
+namespace fs = std::filesystem;
+
+constexpr int kPoints = 1000000;
+
+// A selection as the host writes it: the drawing's settings, then a million points.
+const std::string& Original() {
+    static const std::string text = [] {
+        std::string t =
+            CrLf({"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "lg0", "ly0", "lc1", "lt1", "lw1", "pn2"});
+        std::mt19937 rng(802);
+        t.reserve(22 * static_cast<size_t>(kPoints));
+        for (int i = 0; i < kPoints; ++i) {
+            t += "pt " + std::to_string(rng() % 100000) + "." + std::to_string(rng() % 1000) + " " +
+                 std::to_string(rng() % 100000) + "." + std::to_string(rng() % 100) + "\r\n";
+        }
+        return t;
+    }();
+    return text;
+}
+
+// A folder with a copy of the program and the host's file in it; the program's own folder, so
+// that its k802.dat (none) and its JWC_TEMP.TXT are the folder's.
+struct TTool {
+    TScratchDir dir;
+    fs::path exe = dir / "k802-batch";
+    fs::path temp = dir / "JWC_TEMP.TXT";
+
+    TTool() {
+        fs::copy_file(K802_BATCH, exe);
+        Reset();
+    }
+    void Reset() const { WriteBytes(temp, Original()); }
+
+    TProgram Program(std::vector<std::string> env = {}) const {
+        TProgram p;
+        p.exe = exe;
+        p.env = std::move(env);
+        p.out = dir.path.parent_path() / (dir.path.filename().string() + ".out");
+        p.err = dir.path.parent_path() / (dir.path.filename().string() + ".err");
+        return p;
+    }
+    TExit Run(std::vector<std::string> env = {}) const { return k802test::Run(Program(env)); }
+
+    // Every name in the folder but the program's and the exchange file's.
+    std::vector<std::string> Others() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path)) {
+            const std::string name = e.path().filename().string();
+            if (name != "k802-batch" && name != "JWC_TEMP.TXT") names.push_back(name);
+        }
+        return names;
+    }
+};
+
+// The complete command file, and how long a run takes to make it.
+struct TReference {
+    std::string expected;
+    double seconds = 0;
+};
+
+const TReference& Reference() {
+    static const TReference r = [] {
+        TReference ref;
+        TTool tool;
+        const auto start = std::chrono::steady_clock::now();
+        const TExit e = tool.Run();
+        ref.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(e.code, 0) << e.err;
+        ref.expected = ReadBytes(tool.temp);
+        EXPECT_EQ(ref.expected.rfind("hd\r\n", 0), 0u);
+        return ref;
+    }();
+    return r;
+}
+
+// The file is either the host's or the complete command file.
+::testing::AssertionResult OriginalOrComplete(const std::string& now) {
+    if (now == Original() || now == Reference().expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "JWC_TEMP.TXT is neither the original nor the command file: " << now.size()
+           << " bytes, starting " << now.substr(0, 20);
+}
+
+TEST(Faults, FileCallsThatFailLeaveTheHostsFile) {
+    const TReference& ref = Reference();
+    struct Row {
+        const char* fault; // call:n:errno, the n-th such call and every later one failing
+        int exitCode;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"read:1:5", 4, "k802-batch: could not read "},    // EIO at once
+        {"read:40:5", 4, "k802-batch: could not read "},   // half way through the file
+        {"write:1:28", 3, "k802-batch: could not write "}, // ENOSPC
+        {"write:12:28", 3, "k802-batch: could not write "},
+        {"write:12:5", 3, "k802-batch: could not write "},
+        {"fsync:1:5", 3, "k802-batch: could not write "},
+        {"close:1:5", 3, "k802-batch: could not write "},   // a late write error
+        {"rename:1:18", 3, "k802-batch: could not write "}, // EXDEV
+    };
+    TTool tool;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fault);
+        tool.Reset();
+        const TExit e = tool.Run(
+            {std::string("LD_PRELOAD=") + K802_FAULT_INJECT, std::string("K802_FAULT=") + r.fault});
+        EXPECT_EQ(e.code, r.exitCode) << e.err;
+        EXPECT_EQ(e.err.rfind(r.message, 0), 0u) << e.err;
+        EXPECT_EQ(e.out, "");
+        EXPECT_TRUE(ReadBytes(tool.temp) == Original());
+        EXPECT_EQ(tool.Others(), std::vector<std::string>{});
+    }
+    // The same library without a fault changes nothing.
+    tool.Reset();
+    const TExit e = tool.Run({std::string("LD_PRELOAD=") + K802_FAULT_INJECT});
+    EXPECT_EQ(e.code, 0) << e.err;
+    EXPECT_TRUE(ReadBytes(tool.temp) == ref.expected);
+}
+
+TEST(Faults, AFullDiskLeavesTheHostsFile) {
+    TTool tool;
+    // A file system just big enough for the host's file but not for the answer beside it.
+    TScratchDir mountPoint;
+    const std::string size = "size=" + std::to_string(Original().size() / 1024 + 2048) + "k";
+    if (mount("tmpfs", mountPoint.path.c_str(), "tmpfs", 0, size.c_str()) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here; the injected ENOSPC stands in";
+    const fs::path temp = mountPoint / "JWC_TEMP.TXT";
+    WriteBytes(temp, Original());
+    TProgram p = tool.Program();
+    p.args = {mountPoint.path.string()};
+    const TExit e = k802test::Run(p);
+    EXPECT_EQ(e.code, 3) << e.err;
+    EXPECT_EQ(e.err.rfind("k802-batch: could not write ", 0), 0u) << e.err;
+    EXPECT_TRUE(ReadBytes(temp) == Original());
+    EXPECT_EQ(std::distance(fs::directory_iterator(mountPoint.path), fs::directory_iterator()), 1);
+    umount(mountPoint.path.c_str());
+}
+
+TEST(Faults, TooLittleMemoryAtAnyStageLeavesTheHostsFile) {
+    const TReference& ref = Reference();
+    TTool tool;
+    // The least address space in which the program starts at all.
+    rlim_t start = 8u << 20;
+    for (;; start += 4u << 20) {
+        TProgram p = tool.Program();
+        p.args = {"--help"};
+        p.addressSpace = start;
+        if (k802test::Run(p).code == 0) break;
+        ASSERT_LT(start, 1024u << 20);
+    }
+    // From there up to where the whole run fits: reading, converting, composing and saving each
+    // run out on the way.
+    int failed = 0, written = 0;
+    for (rlim_t limit = start; written < 2; limit += limit / 6) {
+        SCOPED_TRACE(testing::Message() << "address space " << (limit >> 20) << " MB");
+        tool.Reset();
+        TProgram p = tool.Program();
+        p.addressSpace = limit;
+        const TExit e = k802test::Run(p);
+        ASSERT_EQ(e.signal, 0) << e.err;
+        const std::string now = ReadBytes(tool.temp);
+        if (e.code == 0) {
+            ++written;
+            EXPECT_TRUE(now == ref.expected);
+        } else {
+            ++failed;
+            EXPECT_EQ(e.code, 3) << e.err;
+            EXPECT_NE(e.err.find("memory ran out"), std::string::npos) << e.err;
+            EXPECT_TRUE(now == Original());
+        }
+        EXPECT_EQ(tool.Others(), std::vector<std::string>{});
+        ASSERT_LT(limit, rlim_t{16} << 30);
+    }
+    EXPECT_GE(failed, 4);
+}
+
+TEST(Faults, AFileTheUserMayNotReadOrReplace) {
+    TTool tool;
+    fs::permissions(tool.dir.path, fs::perms::all);
+    struct Row {
+        fs::perms mode;
+        int exitCode;
+        const char* message;
+    };
+    const Row rows[] = {
+        {fs::perms::none, 4, "k802-batch: could not read "},
+        // Readable, but its owner made it read-only: it is not replaced behind their back.
+        {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, 3,
+         "k802-batch: could not write "},
+    };
+    for (const Row& r : rows) {
+        tool.Reset();
+        fs::permissions(tool.temp, r.mode);
+        TProgram p = tool.Program();
+        p.unprivileged = true;
+        if (!k802test::CanDropToNobody() && geteuid() == 0) GTEST_SKIP();
+        fs::permissions(p.out.parent_path(), fs::perms::all, fs::perm_options::add);
+        const TExit e = k802test::Run(p);
+        EXPECT_EQ(e.code, r.exitCode) << e.err;
+        EXPECT_EQ(e.err.rfind(r.message, 0), 0u) << e.err;
+        fs::permissions(tool.temp, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_TRUE(ReadBytes(tool.temp) == Original());
+        EXPECT_EQ(tool.Others(), std::vector<std::string>{});
+    }
+}
+
+TEST(Faults, KilledAtAnyMomentLeavesOneFileOrTheOther) {
+    const TReference& ref = Reference();
+    TTool tool;
+    std::mt19937 rng(2026);
+    std::uniform_real_distribution<double> when(0, ref.seconds * 1.1);
+    int complete = 0;
+    for (int i = 0; i < 32; ++i) {
+        const double after = when(rng);
+        SCOPED_TRACE(testing::Message() << "killed after " << after << " s");
+        const TProgram p = tool.Program();
+        const pid_t pid = k802test::Start(p);
+        std::this_thread::sleep_for(std::chrono::duration<double>(after));
+        kill(pid, i % 4 == 3 ? SIGTERM : SIGKILL);
+        k802test::Wait(pid, p);
+        const std::string now = ReadBytes(tool.temp);
+        EXPECT_TRUE(OriginalOrComplete(now));
+        if (now == ref.expected) {
+            ++complete;
+            tool.Reset();
+        }
+    }
+    // A run that gets through clears away what the killed ones left.
+    const TExit e = tool.Run();
+    EXPECT_EQ(e.code, 0) << e.err;
+    EXPECT_TRUE(ReadBytes(tool.temp) == ref.expected);
+    EXPECT_EQ(tool.Others(), std::vector<std::string>{});
+    RecordProperty("complete_before_the_kill", complete);
+}
+
+TEST(Faults, TwoRunsAtOnceWriteOneCompleteFile) {
+    const TReference& ref = Reference();
+    TTool tool;
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        tool.Reset();
+        TProgram a = tool.Program(), b = tool.Program();
+        b.out += "2";
+        b.err += "2";
+        const pid_t pa = k802test::Start(a), pb = k802test::Start(b);
+        const TExit ea = k802test::Wait(pa, a), eb = k802test::Wait(pb, b);
+        // One converts, the other finds the folder taken and leaves it alone.
+        std::vector<int> codes = {ea.code, eb.code};
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, (std::vector<int>{0, 5})) << ea.err << eb.err;
+        const std::string& busy = ea.code == 5 ? ea.err : eb.err;
+        EXPECT_EQ(busy.rfind("k802-batch: another k802 is converting in ", 0), 0u) << busy;
+        EXPECT_TRUE(ReadBytes(tool.temp) == ref.expected);
+        EXPECT_EQ(tool.Others(), std::vector<std::string>{});
+    }
+}
+
+} // namespace

@@ -1,0 +1,311 @@
+#include "util/FileIO.h"
+
+#include "util/Platform.h"
+
+#include <atomic>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace k802 {
+
+namespace {
+
+// A replacement is named after its target, the process and a counter, so that neither a second
+// run nor a second save of this run can pick the same name, and a stale one is known by its form.
+constexpr std::u16string_view kTempMark = u".k802-";
+constexpr std::u16string_view kTempEnd = u".tmp";
+
+void AppendDigits(std::u16string& s, std::uint64_t v) {
+    char16_t digits[20];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (n > 0) s.push_back(digits[--n]);
+}
+
+std::uint64_t ProcessId() {
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<std::uint64_t>(getpid());
+#endif
+}
+
+std::u16string TempName(const std::u16string& target) {
+    static std::atomic<std::uint64_t> counter{0};
+    std::u16string name = target;
+    name.append(kTempMark);
+    AppendDigits(name, ProcessId());
+    name.push_back(u'-');
+    AppendDigits(name, counter++);
+    name.append(kTempEnd);
+    return name;
+}
+
+std::u16string::size_type NameStart(const std::u16string& path) {
+#ifdef _WIN32
+    const auto slash = path.find_last_of(u"\\/:");
+#else
+    const auto slash = path.rfind(u'/');
+#endif
+    return slash == std::u16string::npos ? 0 : slash + 1;
+}
+
+// Whether name is one of the replacement names of the file called base: base, the mark, digits,
+// a dash, digits, the end.
+bool IsTempNameOf(std::u16string_view name, std::u16string_view base) {
+    if (!name.starts_with(base)) return false;
+    name.remove_prefix(base.size());
+    if (!name.starts_with(kTempMark) || !name.ends_with(kTempEnd)) return false;
+    name.remove_prefix(kTempMark.size());
+    name.remove_suffix(kTempEnd.size());
+    const auto dash = name.find(u'-');
+    if (dash == 0 || dash == std::u16string_view::npos || dash + 1 == name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (i != dash && (name[i] < u'0' || name[i] > u'9')) return false;
+    return true;
+}
+
+} // namespace
+
+// ---- reading
+
+TInFile::~TInFile() {
+#ifdef _WIN32
+    if (h_ != nullptr) CloseHandle(h_);
+#else
+    if (fd_ >= 0) close(fd_);
+#endif
+}
+
+TFileStatus TInFile::Open(const std::u16string& fileName) {
+    if (!UsableFileName(fileName)) return TFileStatus::NotFound;
+#ifdef _WIN32
+    HANDLE h = CreateFileW(Wide(fileName), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? TFileStatus::NotFound
+                   : TFileStatus::Failed;
+    }
+    h_ = h;
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(h, &size) && size.QuadPart > 0)
+        size_ = static_cast<std::uint64_t>(size.QuadPart);
+#else
+    const int fd = open(NativePath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? TFileStatus::NotFound : TFileStatus::Failed;
+    fd_ = fd;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return TFileStatus::Failed;
+    if (st.st_size > 0) size_ = static_cast<std::uint64_t>(st.st_size);
+#endif
+    return TFileStatus::Ok;
+}
+
+std::ptrdiff_t TInFile::Read(unsigned char* buffer, std::size_t n) {
+    std::size_t done = 0;
+#ifdef _WIN32
+    if (h_ == nullptr) return -1;
+    while (done < n) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(h_, buffer + done, chunk, &got, nullptr)) return -1;
+        if (got == 0) break;
+        done += got;
+    }
+#else
+    if (fd_ < 0) return -1;
+    while (done < n) {
+        const ssize_t got = read(fd_, buffer + done, n - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+#endif
+    return static_cast<std::ptrdiff_t>(done);
+}
+
+// ---- replacing
+
+TReplacement::~TReplacement() {
+    Discard();
+}
+
+void TReplacement::Discard() noexcept {
+#ifdef _WIN32
+    if (h_ != nullptr) CloseHandle(h_);
+    h_ = nullptr;
+    if (!temp_.empty()) DeleteFileW(Wide(temp_));
+#else
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (!tempPath_.empty()) unlink(tempPath_.c_str());
+    tempPath_.clear();
+#endif
+    temp_.clear();
+}
+
+bool TReplacement::Open(const std::u16string& target) {
+    Discard();
+    failed_ = false;
+    if (!UsableFileName(target)) return false;
+    target_ = target;
+    // A name can only be taken by a file left from a run whose process number this one now has.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::u16string temp = TempName(target);
+#ifdef _WIN32
+        // No sharing: while this run writes it, no other can open or remove the new file.
+        HANDLE h = CreateFileW(Wide(temp), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            h_ = h;
+            temp_ = std::move(temp); // a move cannot fail, so the new file is never lost track of
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+#else
+        std::string path = NativePath(temp);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            fd_ = fd;
+            // Moves cannot fail, so the new file is never lost track of.
+            temp_ = std::move(temp);
+            tempPath_ = std::move(path);
+            return true;
+        }
+        if (errno != EEXIST) return false;
+#endif
+    }
+    return false;
+}
+
+bool TReplacement::Write(const char* bytes, std::size_t n) {
+    if (failed_ || temp_.empty()) return false;
+    std::size_t done = 0;
+#ifdef _WIN32
+    while (done < n) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(h_, bytes + done, chunk, &written, nullptr) || written != chunk) {
+            failed_ = true;
+            return false;
+        }
+        done += written;
+    }
+#else
+    while (done < n) {
+        const ssize_t written = write(fd_, bytes + done, n - done);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            failed_ = true;
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+#endif
+    return true;
+}
+
+bool TReplacement::Commit() {
+    if (failed_ || temp_.empty()) {
+        Discard();
+        return false;
+    }
+#ifdef _WIN32
+    const bool flushed = FlushFileBuffers(h_) != 0;
+    const bool closed = CloseHandle(h_) != 0;
+    h_ = nullptr;
+    // Not every implementation of MoveFileEx refuses a read-only target on its own.
+    const DWORD attributes = GetFileAttributesW(Wide(target_));
+    const bool mayReplace =
+        attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+    if (!flushed || !closed || !mayReplace ||
+        !MoveFileExW(Wide(temp_), Wide(target_),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        Discard();
+        return false;
+    }
+#else
+    // close() reports a write that failed late, on a full disk or a network share.
+    const bool synced = fsync(fd_) == 0;
+    const bool closed = close(fd_) == 0;
+    fd_ = -1;
+    const std::string target = NativePath(target_);
+    // rename() would replace a read-only file too; the owner of one meant it to stay.
+    const bool mayReplace =
+        faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+    if (!synced || !closed || !mayReplace || rename(tempPath_.c_str(), target.c_str()) != 0) {
+        Discard();
+        return false;
+    }
+    // The rename itself reaches the disk with the folder. If that fails the file is in place
+    // all the same, old or new, never half; and the replacement has happened, so nothing may be
+    // reported as failed from here on.
+    try {
+        const std::u16string folder = target_.substr(0, NameStart(target_));
+        const int dir = open(folder.empty() ? "." : NativePath(folder).c_str(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            fsync(dir);
+            close(dir);
+        }
+    } catch (...) {}
+    tempPath_.clear();
+#endif
+    temp_.clear();
+    return true;
+}
+
+void RemoveStaleReplacements(const std::u16string& target) {
+    if (!UsableFileName(target)) return;
+    const auto nameStart = NameStart(target);
+    const std::u16string folder = target.substr(0, nameStart);
+    const std::u16string base = target.substr(nameStart);
+    if (base.empty()) return;
+#ifdef _WIN32
+    WIN32_FIND_DATAW found;
+    std::u16string pattern = target;
+    pattern.append(kTempMark).push_back(u'*');
+    HANDLE first = FindFirstFileW(Wide(pattern), &found);
+    if (first == INVALID_HANDLE_VALUE) return;
+    const std::unique_ptr<void, BOOL (*)(HANDLE)> find(first, FindClose);
+    do {
+        const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
+        if (IsTempNameOf(name, base)) DeleteFileW(Wide(std::u16string(folder).append(name)));
+    } while (FindNextFileW(find.get(), &found));
+#else
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(
+        opendir(folder.empty() ? "." : NativePath(folder).c_str()), closedir);
+    if (dir == nullptr) return;
+    const std::string baseBytes = NativePath(base);
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string_view name(entry->d_name);
+        // Compared as bytes, as the names are: a name that is not UTF-8 is never one of ours.
+        if (!name.starts_with(baseBytes)) continue;
+        const std::u16string text = folder + PathText(std::string(name));
+        if (IsTempNameOf(text.substr(nameStart), base)) unlink(NativePath(text).c_str());
+    }
+#endif
+}
+
+} // namespace k802

@@ -1,0 +1,132 @@
+#include "util/Unicode.h"
+
+namespace k802 {
+
+char16_t* DecodeUtf8(const unsigned char* p, const unsigned char* end, char16_t* out) {
+    while (p != end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            *out++ = b;
+            p = WidenAsciiBlocks(p + 1, end, out);
+            continue;
+        }
+        // Lead byte: the number of continuation bytes and the range the first of them must lie
+        // in, which excludes overlong forms, surrogates and code points above U+10FFFF. An
+        // ill-formed sequence gives one U+FFFD for its longest valid beginning.
+        int need = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        std::uint32_t cp = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            need = 1;
+            cp = b & 0x1Fu;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need = 2;
+            cp = b & 0x0Fu;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need = 3;
+            cp = b & 0x07u;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            *out++ = kReplacementChar;
+            ++p;
+            continue;
+        }
+        ++p;
+        bool complete = true;
+        for (int i = 0; i < need; ++i) {
+            if (p == end || *p < lo || *p > hi) {
+                complete = false;
+                break;
+            }
+            cp = (cp << 6) | (*p & 0x3Fu);
+            ++p;
+            lo = 0x80;
+            hi = 0xBF;
+        }
+        if (!complete) {
+            *out++ = kReplacementChar;
+        } else if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            *out++ = static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}
+
+char16_t* DecodeUtf16(const unsigned char* p, const unsigned char* end, bool bigEndian,
+                      char16_t* out) {
+    const auto unitAt = [bigEndian](const unsigned char* q) {
+        return static_cast<char16_t>(bigEndian ? (q[0] << 8) | q[1] : q[0] | (q[1] << 8));
+    };
+    while (end - p >= 2) {
+        const char16_t c = unitAt(p);
+        p += 2;
+        if (IsHighSurrogate(c) && end - p >= 2 && IsLowSurrogate(unitAt(p))) {
+            *out++ = c;
+            *out++ = unitAt(p);
+            p += 2;
+        } else {
+            *out++ = IsHighSurrogate(c) || IsLowSurrogate(c) ? kReplacementChar : c;
+        }
+    }
+    if (p != end) *out++ = kReplacementChar; // an odd byte count leaves half a unit
+    return out;
+}
+
+void AppendUtf8(std::string& out, std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t cp = text[i];
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+            continue;
+        }
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+            ++i;
+        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+            cp = kReplacementChar;
+        }
+        if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        }
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+std::u16string Utf8ToText(std::string_view bytes) {
+    try {
+        std::u16string text(bytes.size(), u'\0');
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        text.resize(
+            static_cast<std::size_t>(DecodeUtf8(p, p + bytes.size(), text.data()) - text.data()));
+        return text;
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string TextToUtf8(std::u16string_view text) {
+    try {
+        std::string bytes;
+        bytes.reserve(text.size());
+        AppendUtf8(bytes, text);
+        return bytes;
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace k802

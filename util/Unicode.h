@@ -1,0 +1,58 @@
+// UTF-8 and UTF-16 as the exchange, command and settings files carry them: decoders that write
+// into a buffer the caller sized for the worst case, an encoder, and the surrogate and ASCII
+// tests they share with the ANSI code page and the command buffer.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace k802 {
+
+// What an ill-formed sequence decodes to.
+inline constexpr char16_t kReplacementChar = 0xFFFD;
+
+constexpr bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Every unit below U+0080.
+inline bool IsAscii(std::u16string_view text) {
+    char16_t any = 0;
+    for (char16_t c : text) any |= c;
+    return any < 0x80;
+}
+
+// Most of a drawing's text is ASCII: widens the ASCII bytes at p eight at a time, as long as a
+// whole block of eight is ASCII, and returns where it stopped (out moves on as far).
+inline const unsigned char* WidenAsciiBlocks(const unsigned char* p, const unsigned char* end,
+                                             char16_t*& out) {
+    while (end - p >= 8) {
+        std::uint64_t block;
+        std::memcpy(&block, p, 8);
+        if (block & 0x8080808080808080u) break;
+        for (int i = 0; i < 8; ++i) out[i] = p[i];
+        p += 8;
+        out += 8;
+    }
+    return p;
+}
+
+// Decode [p, end) into out, which has room for one unit per byte (UTF-8) or per two bytes plus
+// one (UTF-16); return the end of what was written. An ill-formed sequence gives one U+FFFD.
+char16_t* DecodeUtf8(const unsigned char* p, const unsigned char* end, char16_t* out);
+char16_t* DecodeUtf16(const unsigned char* p, const unsigned char* end, bool bigEndian,
+                      char16_t* out);
+
+// Appends the UTF-8 form of text; a lone surrogate becomes U+FFFD.
+void AppendUtf8(std::string& out, std::u16string_view text);
+
+// Whole texts, for the front ends and tests; never throw (memory running out gives "").
+std::u16string Utf8ToText(std::string_view bytes);
+std::string TextToUtf8(std::u16string_view text);
+
+} // namespace k802
