@@ -205,7 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TJGdata& g = *s.g;
     SplitTokens(s.line, s.tokens);
     const int n = s.tokens.n;
-    const std::u16string& t0 = s.tokens.slot[0];
+    // A copy: the line parsed next may reuse what the slot refers to.
+    const std::u16string t0(s.tokens.slot[0]);
     const TRow* row = n == 0 ? nullptr : RowFor(t0, n);
     const int entities = g.EntN, points = g.IPointN, curves = A::w_CrvNo(g);
     const bool dimension = A::w_DimFl(g);
