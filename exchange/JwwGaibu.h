@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace k802 {
@@ -514,6 +516,10 @@ private:
 
     // One line of the exchange file through the reader's parser.
     void ParseTempLine(const std::u16string& line);
+    // OpenTempFile for the bytes of an exchange file already in memory, handed to the file
+    // reader's line splitter in blocks of the given size (0: in one), for the tests and the fuzz
+    // targets. True when the whole text was parsed; TempRead and OutOfMemory as for a file.
+    bool OpenTempText(std::string_view bytes, std::size_t block);
 
     void S_EntLine(int i, int a1, int a2, int a3, int a4, int a5);
     void S_EntLinep(int i, int next, int a1, int a2, int a3, int a4, int a5, int& s);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -836,6 +837,26 @@ void ReserveForRecords(TJGdata& g, const TTextStart& start) {
     }
 }
 
+// What OpenTempFile does with the text of an exchange file, whatever reads it: read hands the
+// text's start and lines to the two callbacks and says how the reading ended. True when the whole
+// text was parsed; otherwise TempRead (and OutOfMemory) say why.
+template <class Read>
+bool LoadTempText(TJGdata& g, const std::function<void(std::u16string_view)>& parse, Read read) {
+    const TReadResult result = read(
+        [&g](const TTextStart& start) {
+            g.MojiCode = start.encoding == TTextEncoding::Utf8;
+            ReserveForRecords(g, start);
+        },
+        parse);
+    switch (result) {
+    case TReadResult::Read: g.TempRead = TTempRead::Whole; return true;
+    case TReadResult::NotFound: break; // gone since it was seen: as if it had never been
+    case TReadResult::OutOfMemory: g.OutOfMemory = true; [[fallthrough]];
+    case TReadResult::Failed: g.TempRead = TTempRead::Failed; break;
+    }
+    return false;
+}
+
 } // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
@@ -844,25 +865,37 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     try {
         if (!ExistsFile(fn)) return false;
         const auto parser = std::make_unique<TTempParser>(*this);
-        const TReadResult read = ReadTextLines(
-            fn,
-            [this](const TTextStart& start) {
-                MojiCode = start.encoding == TTextEncoding::Utf8;
-                ReserveForRecords(*this, start);
-            },
-            [&parser](std::u16string_view line) { parser->Parse(line); });
-        switch (read) {
-        case TReadResult::Read: TempRead = TTempRead::Whole; return true;
-        case TReadResult::NotFound: break; // gone since it was seen: as if it had never been
-        case TReadResult::OutOfMemory: OutOfMemory = true; [[fallthrough]];
-        case TReadResult::Failed: TempRead = TTempRead::Failed; break;
-        }
+        if (LoadTempText(
+                *this, [&parser](std::u16string_view line) { parser->Parse(line); },
+                [&fn](const auto& start, const auto& line) {
+                    return ReadTextLines(fn, start, line);
+                }))
+            return true;
     } catch (...) {
         OutOfMemory = true;
         TempRead = TTempRead::Failed;
     }
     // What was parsed before a failure stays, but the answer is written in ANSI as for a file
     // that was never read.
+    MojiCode = false;
+    return false;
+}
+
+bool TJGdata::OpenTempText(std::string_view bytes, std::size_t block) {
+    MojiCode = false;
+    TempRead = TTempRead::Missing;
+    try {
+        const auto parser = std::make_unique<TTempParser>(*this);
+        if (LoadTempText(
+                *this, [&parser](std::u16string_view line) { parser->Parse(line); },
+                [bytes, block](const auto& start, const auto& line) {
+                    return ReadTextLines(bytes, block, start, line);
+                }))
+            return true;
+    } catch (...) {
+        OutOfMemory = true;
+        TempRead = TTempRead::Failed;
+    }
     MojiCode = false;
     return false;
 }

@@ -4,7 +4,9 @@
 
 #include "exchange/JwwGaibu.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace k802 {
 
@@ -40,6 +42,9 @@ struct TJGdataAccess {
     static int& w_SlCol(TJGdata& g) { return g.w_SlCol; }
 
     static void ParseTempLine(TJGdata& g, const std::u16string& s) { g.ParseTempLine(s); }
+    static bool OpenTempText(TJGdata& g, std::string_view bytes, std::size_t block) {
+        return g.OpenTempText(bytes, block);
+    }
 };
 
 } // namespace k802

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace k802 {
@@ -177,6 +178,24 @@ TEST(OpenTempFile, AppendsToWhatTheStoreHolds) {
     EXPECT_FALSE(g.MojiCode); // the last file decides
     EXPECT_EQ(g.EntNo[15].yn, g.EntNo[0].yn);
     EXPECT_EQ(g.EntNo[15].no, 5);
+}
+
+// The same file's bytes from memory, in one piece or cut into blocks, fill the store exactly as
+// the file does.
+TEST(OpenTempText, GivesTheStoreOfTheFile) {
+    for (const char* file :
+         {"reader-drawing-utf8.txt", "reader-drawing-cp932.txt", "reader-drawing-utf16le.txt"}) {
+        TJGdata fromFile;
+        ASSERT_TRUE(fromFile.OpenTempFile(Fixture(file))) << file;
+        std::ifstream in(std::string(K802_FIXTURES) + "/" + file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        for (std::size_t block : {0, 1, 7, 4096}) {
+            TJGdata fromMemory;
+            ASSERT_TRUE(TJGdataAccess::OpenTempText(fromMemory, bytes, block)) << file;
+            EXPECT_EQ(DumpStore(fromMemory), DumpStore(fromFile))
+                << file << " in blocks of " << block;
+        }
+    }
 }
 
 } // namespace

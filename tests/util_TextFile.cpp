@@ -424,6 +424,41 @@ TEST(ReadTextLines, ExceptionsFromTheCallerEndTheReading) {
               TReadResult::Failed);
 }
 
+// Bytes in memory go through the file reader's splitter; with blocks of every size from one byte
+// up, a block ends once at every place of the text: inside a signature, between CR and LF, inside
+// a character, before a NUL.
+TEST(ReadTextLines, FromMemoryInBlocksOfAnySize) {
+    const std::string_view texts[] = {
+        ""sv,
+        "\xEF\xBB"sv,
+        "\xEF\xBB\xBF"
+        "a\xE3\x81\x82\r\n\rb\r"sv,
+        "ci 0 0 5\r\n\x82\xA0\x82\r\n\n\x00tail"sv,
+        "\xFF\xFE"
+        "a\0\r\0\n\0\x3D\xD8\0"sv,
+        "\xFE\xFF\0a\0\r\0\r\0\n"sv,
+    };
+    for (const std::string_view bytes : texts) {
+        const TTextLoad whole = DecodeTextLines(bytes);
+        for (std::size_t block = 0; block <= bytes.size() + 1; ++block) {
+            int starts = 0;
+            Lines lines;
+            EXPECT_EQ(ReadTextLines(
+                          bytes, block,
+                          [&](const TTextStart& start) {
+                              ++starts;
+                              EXPECT_EQ(start.encoding, whole.encoding);
+                              EXPECT_EQ(start.size, bytes.size());
+                          },
+                          [&](std::u16string_view line) { lines.emplace_back(line); }),
+                      TReadResult::Read);
+            const std::string where = Hex(bytes) + "in blocks of " + std::to_string(block);
+            EXPECT_EQ(starts, 1) << where;
+            EXPECT_TRUE(lines == whole.lines) << where << Show(lines);
+        }
+    }
+}
+
 TEST(SaveTextLines, Utf8WithSignatureAndCrLf) {
     TempFolder dir;
     const std::u16string name = dir.Name(u"\u51FA\u529B.txt");

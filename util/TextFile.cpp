@@ -267,6 +267,28 @@ TReadResult ReadTextLines(const std::u16string& fileName, const TStartSink& star
     return ReadLines(fileName, start, line);
 }
 
+TReadResult ReadTextLines(std::string_view bytes, std::size_t block, const TStartSink& start,
+                          const TLineSink& line) {
+    try {
+        TLineSplitter splitter(bytes.size(), start, line);
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        std::size_t left = bytes.size();
+        if (block == 0) block = std::max<std::size_t>(left, 1);
+        do {
+            const std::size_t n = std::min(block, left);
+            splitter.Feed(p, n);
+            p += n;
+            left -= n;
+        } while (left > 0);
+        splitter.Finish();
+        return TReadResult::Read;
+    } catch (const std::bad_alloc&) {
+        return TReadResult::OutOfMemory;
+    } catch (...) {
+        return TReadResult::Failed;
+    }
+}
+
 TTextLoad LoadTextLines(const std::u16string& fileName) {
     TTextLoad load;
     const TLoadSinks sinks(load);

@@ -63,6 +63,14 @@ TReadResult ReadTextLines(const std::u16string& fileName,
                           const std::function<void(const TTextStart&)>& start,
                           const std::function<void(std::u16string_view)>& line);
 
+// The same for bytes already in memory, handed to the line splitter block bytes at a time as the
+// file reader hands it the blocks it reads (block 0: all in one), so that the text can be cut
+// anywhere without a file; start is told the size of bytes. Read, or OutOfMemory or Failed as
+// for a file when a callback throws.
+TReadResult ReadTextLines(std::string_view bytes, std::size_t block,
+                          const std::function<void(const TTextStart&)>& start,
+                          const std::function<void(std::u16string_view)>& line);
+
 // Writes every line followed by CR LF: as UTF-8 with its signature, or in the ANSI code page
 // without one (a character the code page cannot hold becomes "?"). The file is replaced in one
 // step once the new content is complete and on the disk (TReplacement): false when anything

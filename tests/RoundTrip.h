@@ -1,0 +1,515 @@
+// The round-trip rules of the command file: which objects of a store written by S_EntAll come back
+// when the command file is read as an exchange file, and with what, as objects to compare
+// (Expect for the store written, Objects for the store read back, Compare for one pair). Shared
+// by the writer's round-trip tests and the fuzz targets.
+//
+// What the command lines do not carry at all, and so is not compared:
+//   - the indicated-point number IPNo ("hhp" is not a command) and a line's curve number (S_EntAll
+//     writes curve lines as plain lines);
+//   - block insertions (no command form), and everything of the drawing's header: the text-style
+//     table, scales, names, the area, the current settings;
+//   - the sizes and colour of a text of style 1..10 (the host's style table supplies them), and
+//     the line colour, type and width of a text;
+//   - the width when the exchange file had no "lw" record (WidF), and the width of the solids
+//     that send none (three- and four-point, sc, so, sg);
+//   - a solid's RGB value unless its colour is 10 (only "lc10 c" carries it);
+//   - of a dimension: its own colour, type and width (its line's are sent), the layer of its
+//     line and text, and the attribute bits, which come back on its line (below).
+// Values that the writer corrects come back corrected; Expect() lists the corrections.
+// Kept out of the generated stores, since the command file cannot carry them either:
+//   - a layer group or layer outside 0..15 (written in hexadecimal, "lg10", read back as 1);
+//   - a host's current text style outside 0..10 (it stands in for such styles when written);
+//   - control characters in texts and fonts (a line break splits the line, the reader drops the
+//     others), characters outside the ANSI code page when the exchange file was not UTF-8, and
+//     "<>" as a font name.
+#pragma once
+
+#include "exchange/JwwGaibu.h"
+#include "util/MyFunc.h"
+#include "util/TextFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace k802::roundtrip {
+
+constexpr double eps = 1e-10;
+
+inline std::string Utf8(std::u16string_view s) {
+    return TextToUtf8(s);
+}
+
+// ---------------------------------------------------------------- the writer's guards
+
+inline bool Coincide(double ax, double ay, double bx, double by) {
+    return std::fabs(ax - bx) < eps && std::fabs(ay - by) < eps;
+}
+inline bool ZeroVector(double x, double y) {
+    return std::fabs(x) <= eps && std::fabs(y) <= eps;
+}
+inline bool Blank(const std::u16string& s) {
+    return RemoveBlanks(s).empty();
+}
+
+// What a four-point solid is sent as: itself (kind 11), a three-point solid of the corners the
+// first matching rule names (kind 10, into s3), or nothing (0).
+inline int ReduceSolid4(const TJwwEntSld4& s, TJwwEntSld3& s3) {
+    const double x[] = {s.x1, s.x2, s.x3, s.x4}, y[] = {s.y1, s.y2, s.y3, s.y4};
+    auto same = [&](int a, int b) { return Coincide(x[a], y[a], x[b], y[b]); };
+    auto three = [&](int a, int b, int c) {
+        s3.att = s.att;
+        s3.Color = s.Color;
+        s3.x1 = x[a], s3.y1 = y[a], s3.x2 = x[b], s3.y2 = y[b], s3.x3 = x[c], s3.y3 = y[c];
+        return EntKindSolid3;
+    };
+    if (same(0, 1)) return three(0, 2, 3);
+    if (same(0, 2)) return 0;
+    if (same(0, 3)) return three(0, 1, 2);
+    if (same(1, 2)) return three(0, 1, 3);
+    if (same(1, 3)) return 0;
+    if (same(2, 3)) return three(0, 1, 2);
+    return EntKindSolid4;
+}
+
+inline bool Dropped(int, const TJwwEntLine& r) {
+    return Coincide(r.x1, r.y1, r.x2, r.y2);
+}
+inline bool Dropped(int, const TJwwEntCircle& r) {
+    return !(r.cr > eps);
+}
+inline bool Dropped(int, const TJwwEntArc& r) {
+    return !(r.cr > eps && std::fabs(r.he) > eps);
+}
+inline bool Dropped(int, const TJwwEntText& r) {
+    return ZeroVector(r.x2, r.y2) || Blank(r.st);
+}
+inline bool Dropped(int, const TJwwEntPnt&) {
+    return false;
+}
+inline bool Dropped(int, const TJwwEntMark&) {
+    return false;
+}
+inline bool Dropped(int, const TJwwEntDim& r) {
+    return Coincide(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2) || ZeroVector(r.txt.x2, r.txt.y2);
+}
+inline bool Dropped(int, const TJwwEntBlk&) {
+    return true;
+}
+inline bool Dropped(int, const TJwwEntSld2& r) {
+    return Coincide(r.x1, r.y1, r.x2, r.y2);
+}
+inline bool Dropped(int, const TJwwEntSld3& r) {
+    return Coincide(r.x1, r.y1, r.x2, r.y2) || Coincide(r.x2, r.y2, r.x3, r.y3) ||
+           Coincide(r.x3, r.y3, r.x1, r.y1);
+}
+inline bool Dropped(int, const TJwwEntSld4& r) {
+    TJwwEntSld3 s3;
+    const int kind = ReduceSolid4(r, s3);
+    return kind == 0 || (kind == EntKindSolid3 && Dropped(kind, s3));
+}
+inline bool Dropped(int kind, const TJwwEntSldC& r) {
+    const bool code = kind == EntKindSolidC ? r.fl == 0 || r.fl == 5 || r.fl == 100 || r.fl == -1
+                                            : r.fl == 0 || r.fl == 100;
+    return !(r.cr > eps && std::fabs(r.he) > eps && code);
+}
+inline bool Dropped(int, const TJwwEntSldD& r) {
+    return !(r.cr > eps && r.ri > eps && r.ri < r.cr - eps && std::fabs(r.he) > eps);
+}
+
+// Calls f(kind, record) for a live order entry; returns false for kind 0 and bad entries.
+template <class F>
+bool WithRecord(const TJGdata& g, const TJwwEntNo& e, F&& f) {
+    auto at = [&](const auto& array, int count) {
+        if (e.no < 0 || e.no >= count || static_cast<size_t>(e.no) >= array.size()) return false;
+        f(e.yn, array[static_cast<size_t>(e.no)]);
+        return true;
+    };
+    switch (e.yn) {
+    case EntKindLine: return at(g.EntLine, g.EntLineN);
+    case EntKindCircle: return at(g.EntCirc, g.EntCircN);
+    case EntKindArc: return at(g.EntArc, g.EntArcN);
+    case EntKindText: return at(g.EntText, g.EntTextN);
+    case EntKindPoint: return at(g.EntPnt, g.EntPntN);
+    case EntKindMark: return at(g.EntMark, g.EntMarkN);
+    case EntKindDim: return at(g.EntDim, g.EntDimN);
+    case EntKindBlock: return at(g.EntBlk, g.EntBlkN);
+    case EntKindSolid2: return at(g.EntSld2, g.EntSld2N);
+    case EntKindSolid3: return at(g.EntSld3, g.EntSld3N);
+    case EntKindSolid4: return at(g.EntSld4, g.EntSld4N);
+    case EntKindSolidC: return at(g.EntSldC, g.EntSldCN);
+    case EntKindSolidD: return at(g.EntSldE, g.EntSldEN);
+    case EntKindSolidO: return at(g.EntSldO, g.EntSldON);
+    case EntKindSolidG: return at(g.EntSldG, g.EntSldGN);
+    default: return false;
+    }
+}
+
+// ---------------------------------------------------------------- what the command lines carry
+
+struct TField {
+    enum Type { Real, Int, Text, Any } type;
+    const char* name;
+    double r = 0;
+    long long i = 0;
+    std::u16string s;
+};
+
+// One object as the command lines carry it: its kind and the fields that survive.
+struct TObj {
+    int kind = 0;
+    std::vector<TField> f;
+
+    void R(const char* n, double v) { f.push_back({TField::Real, n, v, 0, {}}); }
+    void I(const char* n, long long v) { f.push_back({TField::Int, n, 0, v, {}}); }
+    void S(const char* n, const std::u16string& v) { f.push_back({TField::Text, n, 0, 0, v}); }
+
+    void Layer(const TJwwEntAttr& a, int bits) {
+        I("LGrp", a.LGrp);
+        I("Lay", a.Lay);
+        I("bits", bits);
+    }
+    void LineAttr(const TJwwEntAttr& a, bool widths) {
+        I("Col", a.Col);
+        I("Ltp", a.Ltp);
+        if (widths) I("Wid", a.Wid);
+    }
+    void SolidColour(const TJwwEntAttr& a, int color) {
+        I("Col", a.Col);
+        if (a.Col == 10) I("Color", color);
+    }
+    void TextStyle(const TJwwEntText& t) {
+        I("cc", t.cc);
+        I("cn", t.cn);
+        S("fo", t.fo);
+        if (t.cn == 0) { // only the free style sends its sizes and colour
+            R("mw", t.mw);
+            R("mh", t.mh);
+            R("md", t.md);
+            I("textCol", t.att.Col);
+        }
+        R("tx1", t.x1);
+        R("ty1", t.y1);
+        R("tx2", t.x2);
+        R("ty2", t.y2);
+    }
+};
+
+inline TObj Project(int kind, const TJwwEntLine& r, bool widths) {
+    TObj o{kind, {}};
+    o.Layer(r.att, r.att.Attr);
+    o.LineAttr(r.att, widths);
+    for (double v : {r.x1, r.y1, r.x2, r.y2}) o.R("xy", v);
+    return o;
+}
+inline TObj Project(int kind, const TJwwEntCircle& r, bool widths) {
+    TObj o{kind, {}};
+    o.Layer(r.att, r.att.Attr);
+    o.LineAttr(r.att, widths);
+    for (double v : {r.cx, r.cy, r.cr}) o.R("cxy r", v);
+    return o;
+}
+inline TObj Project(int kind, const TJwwEntArc& r, bool widths) {
+    TObj o{kind, {}};
+    o.Layer(r.att, r.att.Attr);
+    o.LineAttr(r.att, widths);
+    for (double v : {r.cx, r.cy, r.cr, r.sa, r.ea, r.he, r.ka}) o.R("arc", v);
+    return o;
+}
+inline TObj Project(int kind, const TJwwEntText& r, bool) {
+    TObj o{kind, {}};
+    o.Layer(r.att, r.att.Attr);
+    o.I("no", r.no);
+    o.TextStyle(r);
+    o.S("st", r.st);
+    return o;
+}
+inline TObj Project(int kind, const TJwwEntPnt& r, bool widths) {
+    TObj o{kind, {}};
+    o.Layer(r.att, r.att.Attr);
+    o.I("pointCol", r.att.Col);
+    if (widths) o.I("Wid", r.att.Wid);
+    o.R("px", r.px);
+    o.R("py", r.py);
+    return o;
+}
+inline TObj Project(int kind, const TJwwEntMark& r, bool widths) {
+    TObj o{kind, {}};
+    o.Layer(r.att, r.att.Attr);
+    o.I("pointCol", r.att.Col);
+    if (widths) o.I("Wid", r.att.Wid);
+    for (double v : {r.px, r.py, r.bai, r.ang}) o.R("mark", v);
+    o.I("cod", r.cod);
+    return o;
+}
+inline TObj Project(int kind, const TJwwEntDim& r, bool widths) {
+    TObj o{kind, {}};
+    o.Layer(r.att, r.lin.att.Attr);
+    o.LineAttr(r.lin.att, widths);
+    for (double v : {r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2}) o.R("line", v);
+    o.TextStyle(r.txt);
+    if (Blank(r.txt.st)) {
+        // A blank text is sent as the measured length, by the rule by which the appender stores
+        // it, and read back as that text.
+        TJGdata measure;
+        measure.A_Dim(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2, 0, 0, 1, 0, u"");
+        o.S("st", measure.EntDimN == 1 ? measure.EntDim[0].txt.st : u"(no measured length)");
+    } else {
+        o.S("st", r.txt.st);
+    }
+    return o;
+}
+inline TObj Project(int kind, const TJwwEntBlk&, bool) {
+    return TObj{kind, {}};
+}
+inline TObj Project(int kind, const TJwwEntSld2& r, bool widths) {
+    TObj o{kind, {}};
+    o.Layer(r.att, r.att.Attr);
+    o.SolidColour(r.att, r.Color);
+    if (widths) o.I("Wid", r.att.Wid);
+    for (double v : {r.x1, r.y1, r.x2, r.y2}) o.R("xy", v);
+    return o;
+}
+inline TObj Project(int kind, const TJwwEntSld3& r, bool) {
+    TObj o{kind, {}};
+    o.Layer(r.att, r.att.Attr);
+    o.SolidColour(r.att, r.Color);
+    for (double v : {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3}) o.R("xy", v);
+    return o;
+}
+inline TObj Project(int kind, const TJwwEntSld4& r, bool) {
+    TObj o{kind, {}};
+    o.Layer(r.att, r.att.Attr);
+    o.SolidColour(r.att, r.Color);
+    for (double v : {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4}) o.R("xy", v);
+    return o;
+}
+inline TObj Project(int kind, const TJwwEntSldC& r, bool widths) {
+    TObj o{kind, {}};
+    o.Layer(r.att, r.att.Attr);
+    o.SolidColour(r.att, r.Color);
+    if (widths && kind == EntKindSolidD) o.I("Wid", r.att.Wid);
+    for (double v : {r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da}) o.R("sc", v);
+    o.I("fl", r.fl);
+    return o;
+}
+inline TObj Project(int kind, const TJwwEntSldD& r, bool) {
+    TObj o{kind, {}};
+    o.Layer(r.att, r.att.Attr);
+    o.SolidColour(r.att, r.Color);
+    for (double v : {r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.ri}) o.R("so", v);
+    return o;
+}
+
+// ---------------------------------------------------------------- the expected objects
+
+// A three- or four-point solid as the reader makes it of the line that sends it: corners equal
+// to 1e-12 once written to 15 digits are merged, which can leave fewer corners.
+inline TObj SolidAsRead(const TJwwEntAttr& att, int color, bool widths, std::vector<double> p) {
+    auto rounded = [&](size_t k) { return TextToFloat(FloatToText(p[k])); };
+    auto same = [&](int a, int b) {
+        return std::fabs(rounded(2 * a) - rounded(2 * b)) <= 1e-12 &&
+               std::fabs(rounded(2 * a + 1) - rounded(2 * b + 1)) <= 1e-12;
+    };
+    std::vector<int> keep;
+    if (p.size() == 6) {
+        keep = same(0, 1)   ? std::vector{0, 2}
+               : same(1, 2) ? std::vector{0, 1}
+                            : std::vector{0, 1, 2};
+    } else if (same(0, 1) && same(0, 2)) {
+        keep = {0, 3};
+    } else if (same(1, 2) && same(1, 3)) {
+        keep = {0, 1};
+    } else if (same(0, 1) && same(2, 3)) {
+        keep = {0, 2};
+    } else if (same(3, 0) || same(3, 1) || same(3, 2)) {
+        keep = {0, 1, 2};
+    } else if (same(2, 0) || same(2, 1)) {
+        keep = {0, 1, 3};
+    } else if (same(1, 0)) {
+        keep = {0, 2, 3};
+    } else {
+        keep = {0, 1, 2, 3};
+    }
+    TObj o{EntKindSolid2 + static_cast<int>(keep.size()) - 2, {}};
+    o.Layer(att, att.Attr);
+    o.SolidColour(att, color);
+    // a merged solid of two corners has a width, but no width was sent for it
+    if (keep.size() == 2 && widths) o.f.push_back({TField::Any, "Wid", 0, 0, {}});
+    for (int k : keep) {
+        o.R("xy", p[2 * static_cast<size_t>(k)]);
+        o.R("xy", p[2 * static_cast<size_t>(k) + 1]);
+    }
+    return o;
+}
+
+// The attribute bits as "z" lines send them: z4 never beside z5, other bits ignored.
+inline int SentBits(int a) {
+    return (a & 23) | ((a & 8) != 0 && (a & 16) == 0 ? 8 : 0);
+}
+
+// The writer's corrections, applied to a copy of a record of the original store.
+struct TCorrect {
+    const TJGdata& g;
+
+    void Attr(TJwwEntAttr& a) const {
+        if (a.Wid == -1) a.Wid = g.CurWid;
+        if (a.Wid < 0 || a.Wid > 30000) a.Wid = 0;
+        a.Attr = SentBits(a.Attr);
+    }
+    void Text(TJwwEntText& t) const {
+        if (t.cc < 0 || t.cc > 8) t.cc = 0;
+        if (t.cn < 0 || t.cn > 10) { // the host's current style stands in
+            t.cn = g.CurMjs;
+            if (t.cn == 0)
+                t.mw = g.CurMjsW, t.mh = g.CurMjsH, t.md = g.CurMjsD, t.att.Col = g.CurMjsC;
+        }
+        if (t.fo.empty() || t.fo == u"<>") t.fo = g.CurFont;
+    }
+    template <class S>
+    void SolidColour(S& s) const {
+        if (s.att.Col == 10 && (s.Color < 0 || s.Color > 0xFFFFFF)) s.Color = 0;
+    }
+
+    void operator()(TJwwEntLine& r) const { Attr(r.att); }
+    void operator()(TJwwEntCircle& r) const { Attr(r.att); }
+    void operator()(TJwwEntArc& r) const { Attr(r.att); }
+    void operator()(TJwwEntText& r) const {
+        Attr(r.att);
+        if (r.no < 1 || r.no > 9) r.no = 0; // sent as "ch"
+        Text(r);
+    }
+    void operator()(TJwwEntPnt& r) const { Attr(r.att); }
+    void operator()(TJwwEntMark& r) const {
+        Attr(r.att);
+        if (r.cod < -7 || r.cod > 11) r.cod = -3;
+        if (std::fabs(r.bai) <= eps) r.bai = 1;
+    }
+    void operator()(TJwwEntDim& r) const {
+        Attr(r.att);
+        Attr(r.lin.att);
+        Text(r.txt);
+    }
+    void operator()(TJwwEntBlk&) const {}
+    template <class S>
+    void operator()(S& r) const { // the solids
+        Attr(r.att);
+        SolidColour(r);
+    }
+};
+
+inline int& BitsOf(TJwwEntDim& r) {
+    return r.lin.att.Attr;
+}
+template <class T>
+int& BitsOf(T& r) {
+    return r.att.Attr;
+}
+
+// The objects that reading the command file of g should give, in order.
+inline std::vector<TObj> Expect(const TJGdata& g) {
+    std::vector<TObj> out;
+    // The "z" lines of an object that the writer drops are already written; the reader gives
+    // them to the next object it reads.
+    int pending = 0;
+    const TCorrect correct{g};
+    for (int i = 0; i < g.EntN; ++i) {
+        WithRecord(g, g.EntNo[static_cast<size_t>(i)], [&](int kind, const auto& rec) {
+            auto r = rec;
+            correct(r);
+            // The dimension's own bits: the plain line of the dimension takes them and resets
+            // them before its "cs" record, so they come back on the line's block.
+            if constexpr (std::is_same_v<decltype(r), TJwwEntDim>) r.lin.att.Attr = r.att.Attr;
+            if (kind == EntKindBlock) return; // no command form: no line, no bits
+            if (Dropped(kind, r)) {
+                pending |= BitsOf(r);
+                return;
+            }
+            BitsOf(r) |= pending;
+            pending = 0;
+            if constexpr (std::is_same_v<decltype(r), TJwwEntSld4>) {
+                TJwwEntSld3 s3;
+                if (ReduceSolid4(r, s3) == EntKindSolid3)
+                    out.push_back(SolidAsRead(s3.att, s3.Color, g.WidF,
+                                              {s3.x1, s3.y1, s3.x2, s3.y2, s3.x3, s3.y3}));
+                else
+                    out.push_back(SolidAsRead(r.att, r.Color, g.WidF,
+                                              {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4}));
+            } else if constexpr (std::is_same_v<decltype(r), TJwwEntSld3>) {
+                out.push_back(
+                    SolidAsRead(r.att, r.Color, g.WidF, {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3}));
+            } else {
+                out.push_back(Project(kind, r, g.WidF));
+            }
+        });
+    }
+    return out;
+}
+
+// Turns g into the store its command file carries: the objects the writer drops taken out, their
+// bits given to the next object written. (In place: a copy of a store costs more than the rest of
+// a round trip.)
+inline void Carry(TJGdata& c) {
+    int pending = 0;
+    for (int i = 0; i < c.EntN; ++i) {
+        TJwwEntNo& e = c.EntNo[static_cast<size_t>(i)];
+        bool dropped = false;
+        int* bits = nullptr;
+        WithRecord(c, e, [&](int kind, const auto& rec) {
+            dropped = kind != EntKindBlock && Dropped(kind, rec);
+            bits = const_cast<int*>(&rec.att.Attr);
+        });
+        if (bits == nullptr || e.yn == EntKindBlock) continue;
+        if (dropped) {
+            pending |= SentBits(*bits);
+            e.yn = EntKindNone;
+        } else {
+            *bits = SentBits(*bits) | pending;
+            pending = 0;
+        }
+    }
+}
+
+inline std::vector<TObj> Objects(const TJGdata& g, bool widths) {
+    std::vector<TObj> out;
+    for (int i = 0; i < g.EntN; ++i)
+        WithRecord(g, g.EntNo[static_cast<size_t>(i)],
+                   [&](int kind, const auto& rec) { out.push_back(Project(kind, rec, widths)); });
+    return out;
+}
+
+// Empty when got is what the command lines should bring back of want, else what differs.
+inline std::string Compare(const TObj& want, const TObj& got) {
+    if (want.kind != got.kind)
+        return "kind " + std::to_string(got.kind) + " instead of " + std::to_string(want.kind);
+    if (want.f.size() != got.f.size()) return "a different set of fields";
+    std::string d;
+    for (size_t k = 0; k < want.f.size(); ++k) {
+        const TField& w = want.f[k];
+        const TField& a = got.f[k];
+        bool same = false;
+        switch (w.type) {
+        case TField::Real:
+            // 15 significant digits, read as the reader reads them
+            same = a.type == TField::Real && a.r == TextToFloat(FloatToText(w.r)) &&
+                   std::fabs(a.r - w.r) <= 6e-15 * std::fabs(w.r);
+            break;
+        case TField::Int: same = a.type == TField::Int && a.i == w.i; break;
+        case TField::Text: same = a.type == TField::Text && a.s == w.s; break;
+        case TField::Any: same = true; break;
+        }
+        if (!same) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, " %s: %.17g/%lld/\"%s\" instead of %.17g/%lld/\"%s\";",
+                          w.name, a.r, a.i, Utf8(a.s).c_str(), w.r, w.i, Utf8(w.s).c_str());
+            d += buf;
+        }
+    }
+    return d;
+}
+
+} // namespace k802::roundtrip
