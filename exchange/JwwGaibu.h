@@ -210,10 +210,12 @@ private:
 };
 
 struct TJGdataAccess; // the tests' window onto the private working attributes
-class TTempParser;    // the reader's record rules, which set the working attributes
+template <class Unit>
+class TTempParser; // the reader's record rules, which set the working attributes
 
 class TJGdata {
     friend struct TJGdataAccess;
+    template <class Unit>
     friend class TTempParser;
 
     // Working attributes: while the exchange file is read, the running attributes stamped into

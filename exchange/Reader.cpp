@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -28,10 +29,86 @@ using namespace std::string_view_literals;
 
 // ---- tokens
 
-void SplitTokens(std::u16string_view line, TTempTokens& tokens) {
+namespace {
+
+// Whether a unit ends a token or needs the full rules: a blank, a control character, a double
+// quote or an equals sign.
+template <class Unit>
+bool IsSpecial(Unit u) {
+    const auto c = static_cast<std::make_unsigned_t<Unit>>(u);
+    return c <= u' ' || c == u'"' || c == u'=';
+}
+
+// The first special byte of an ASCII line at or after p, or end. Eight bytes at a time: a byte
+// below 0x21, a quote or an equals sign leaves its high bit in the mask, and the lowest such byte
+// is the first one (bytes further on may show up falsely, never earlier ones).
+const char* NextSpecial(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
+        while (end - p >= 8) {
+            std::uint64_t v;
+            std::memcpy(&v, p, 8);
+            const std::uint64_t quote = v ^ (ones * '"'), equals = v ^ (ones * '=');
+            const std::uint64_t mask =
+                ((v - ones * 0x21) & ~v) | ((quote - ones) & ~quote) | ((equals - ones) & ~equals);
+            if ((mask & high) != 0) return p + (std::countr_zero(mask & high) >> 3);
+            p += 8;
+        }
+    }
+    while (p != end && !IsSpecial(*p)) ++p;
+    return p;
+}
+
+template <class Unit>
+const Unit* NextSpecial(const Unit* p, const Unit* end) {
+    while (p != end && !IsSpecial(*p)) ++p;
+    return p;
+}
+
+// The one tokenizer, for a line of text and for a line of ASCII bytes alike.
+template <class Unit>
+void SplitTokensOf(std::basic_string_view<Unit> line, TTokensOf<Unit>& tokens) {
     for (int i = 0; i < tokens.n; ++i) tokens.slot[static_cast<size_t>(i)] = {};
     tokens.n = 0;
-    std::u16string& scratch = tokens.scratch;
+
+    // Nearly every line is tokens between blanks and nothing else: such a line is split in one
+    // pass. A double quote, an equals sign or a control character other than the tab sends the
+    // line on to the full rules below.
+    {
+        const Unit* p = line.data();
+        const Unit* const end = p + line.size();
+        size_t k = 0;
+        bool plain = true;
+        while (p != end) {
+            if (*p == ' ' || *p == '\t') {
+                ++p;
+                continue;
+            }
+            if (IsSpecial(*p)) {
+                plain = false;
+                break;
+            }
+            const Unit* const q = NextSpecial(p, end);
+            tokens.slot[k] = std::basic_string_view<Unit>(p, static_cast<size_t>(q - p));
+            p = q;
+            if (p == end) break;
+            if (*p != ' ' && *p != '\t') {
+                plain = false;
+                break;
+            }
+            ++p;
+            // A 401st token would have no slot: the rest of the line is left unread.
+            if (k + 1 == tokens.slot.size()) break;
+            ++k;
+        }
+        if (plain) {
+            if (k > 0 || !tokens.slot[0].empty()) tokens.n = static_cast<int>(k) + 1;
+            return;
+        }
+        for (size_t i = 0; i <= k && i < tokens.slot.size(); ++i) tokens.slot[i] = {};
+    }
+
+    std::basic_string<Unit>& scratch = tokens.scratch;
     scratch.clear();
     // Room for every character of the line, so that the views into scratch never move.
     scratch.reserve(line.size());
@@ -39,11 +116,11 @@ void SplitTokens(std::u16string_view line, TTempTokens& tokens) {
     // The token being filled lies in the line at [start, start + length), or, once a character
     // inside it has been dropped, in scratch from copiedFrom on.
     size_t k = 0;
-    const char16_t* start = nullptr;
+    const Unit* start = nullptr;
     size_t length = 0;
     bool copied = false;
     size_t copiedFrom = 0;
-    const auto append = [&](const char16_t* p, size_t n) {
+    const auto append = [&](const Unit* p, size_t n) {
         if (n == 0) return;
         if (!copied) {
             if (length == 0) {
@@ -63,28 +140,28 @@ void SplitTokens(std::u16string_view line, TTempTokens& tokens) {
     };
     const auto empty = [&] { return !copied && length == 0; };
     const auto finish = [&] {
-        tokens.slot[k] = copied ? std::u16string_view(scratch).substr(copiedFrom)
-                                : std::u16string_view(start, length);
+        tokens.slot[k] = copied ? std::basic_string_view<Unit>(scratch).substr(copiedFrom)
+                                : std::basic_string_view<Unit>(start, length);
         start = nullptr;
         length = 0;
         copied = false;
     };
 
     bool separating = true;
-    const char16_t* p = line.data();
-    const char16_t* const end = p + line.size();
+    const Unit* p = line.data();
+    const Unit* const end = p + line.size();
     while (p != end) {
-        const char16_t c = *p;
+        const Unit c = *p;
         if (!separating) {
             // From the first quote or equals sign on, only control characters (tabs included)
             // are left out: take the runs between them.
-            const char16_t* q = p;
+            const Unit* q = p;
             while (q != end && *q >= 0x20) ++q;
             append(p, static_cast<size_t>(q - p));
             p = q == end ? q : q + 1;
             continue;
         }
-        if (c == u' ' || c == u'\t') {
+        if (c == ' ' || c == '\t') {
             if (!empty()) {
                 // A 401st token would have no slot: the rest of the line is left unread.
                 if (k + 1 == tokens.slot.size()) break;
@@ -92,10 +169,10 @@ void SplitTokens(std::u16string_view line, TTempTokens& tokens) {
                 ++k;
             }
             ++p;
-        } else if (c == u'"') {
+        } else if (c == '"') {
             separating = false;
             ++p;
-        } else if (c == u'=') {
+        } else if (c == '=') {
             append(p, 1);
             separating = false;
             ++p;
@@ -103,8 +180,8 @@ void SplitTokens(std::u16string_view line, TTempTokens& tokens) {
             ++p;
         } else {
             // A run of ordinary characters; a surrogate pair is two of them and stays together.
-            const char16_t* q = p + 1;
-            while (q != end && *q > 0x20 && *q != u'"' && *q != u'=') ++q;
+            const Unit* q = p + 1;
+            while (q != end && *q > 0x20 && *q != '"' && *q != '=') ++q;
             append(p, static_cast<size_t>(q - p));
             p = q;
         }
@@ -112,6 +189,16 @@ void SplitTokens(std::u16string_view line, TTempTokens& tokens) {
     finish();
     if (k == 0 && tokens.slot[0].empty()) return;
     tokens.n = static_cast<int>(k) + 1;
+}
+
+} // namespace
+
+void SplitTokens(std::u16string_view line, TTempTokens& tokens) {
+    SplitTokensOf(line, tokens);
+}
+
+void SplitTokens(std::string_view line, TTokensOf<char>& tokens) {
+    SplitTokensOf(line, tokens);
 }
 
 // ---- records
@@ -127,14 +214,46 @@ bool Coincide(const TPoint& a, const TPoint& b) {
 }
 
 // Token 0 from index i to its end; empty when it is shorter.
-std::u16string_view From(std::u16string_view s, size_t i) {
-    return i < s.size() ? s.substr(i) : std::u16string_view();
+template <class Unit>
+std::basic_string_view<Unit> From(std::basic_string_view<Unit> s, size_t i) {
+    return i < s.size() ? s.substr(i) : std::basic_string_view<Unit>();
 }
 
 // Up to n units from index i; empty for n <= 0 or i beyond the end.
-std::u16string_view Mid(std::u16string_view s, size_t i, std::ptrdiff_t n) {
+template <class Unit>
+std::basic_string_view<Unit> Mid(std::basic_string_view<Unit> s, size_t i, std::ptrdiff_t n) {
     if (n <= 0 || i >= s.size()) return {};
     return s.substr(i, static_cast<size_t>(n));
+}
+
+// Keywords are ASCII, and so are the units they are compared with where a line is read as bytes.
+template <class Unit>
+bool StartsWith(std::basic_string_view<Unit> s, std::string_view keyword) {
+    if (s.size() < keyword.size()) return false;
+    // Keywords are a few characters long: a loop costs less than a call to memcmp.
+    for (size_t i = 0; i < keyword.size(); ++i)
+        if (s[i] != static_cast<Unit>(keyword[i])) return false;
+    return true;
+}
+
+template <class Unit>
+bool Same(std::basic_string_view<Unit> s, std::string_view keyword) {
+    return s.size() == keyword.size() && StartsWith(s, keyword);
+}
+
+// Where keyword first occurs in s, or npos.
+template <class Unit>
+size_t Find(std::basic_string_view<Unit> s, std::string_view keyword) {
+    Unit units[16];
+    if (keyword.size() > std::size(units)) return std::string_view::npos;
+    std::copy(keyword.begin(), keyword.end(), units);
+    return s.find(std::basic_string_view<Unit>(units, keyword.size()));
+}
+
+// A token as text: the line's own text, or its ASCII bytes widened.
+template <class Unit>
+std::u16string AsText(std::basic_string_view<Unit> s) {
+    return std::u16string(s.begin(), s.end());
 }
 
 // How a row of the dispatch table tests token 0, and the token count.
@@ -143,18 +262,23 @@ enum class TCountTest : std::uint8_t { Any, AtLeast, Exactly };
 
 } // namespace
 
+// The record rules, for lines of text and for lines of ASCII bytes (Unit char), which are the
+// same lines: an ASCII byte is its own character there.
+template <class Unit>
 class TTempParser {
 public:
+    using View = std::basic_string_view<Unit>;
+
     explicit TTempParser(TJGdata& store) : g(store) {}
 
-    void Parse(std::u16string_view line);
+    void Parse(View line);
 
 private:
     using TRule = void (TTempParser::*)(int arg);
     // One row of the dispatch table. The rows are tried in order; the first whose keyword test
     // and count test both hold handles the line.
     struct TRow {
-        std::u16string_view keyword;
+        std::string_view keyword; // ASCII
         TKeyTest key;
         TCountTest count;
         int n; // for AtLeast and Exactly
@@ -163,13 +287,13 @@ private:
     };
     static const TRow kRows[];
     // The rows, in table order, that a token 0 beginning with c can reach.
-    static const std::vector<std::uint8_t>& RowsFor(char16_t c);
+    static const std::vector<std::uint8_t>& RowsFor(Unit c);
 
     TJGdata& g;
-    TTempTokens tok;
+    TTokensOf<Unit> tok;
 
-    std::u16string_view Tok(int i) const { return tok.slot[static_cast<size_t>(i)]; }
-    std::u16string_view T0() const { return Tok(0); }
+    View Tok(int i) const { return tok.slot[static_cast<size_t>(i)]; }
+    View T0() const { return Tok(0); }
     double F(int i) const { return TextToFloat(Tok(i)); }
     int I(int i) const { return TextToInt(Tok(i)); }
     TPoint P(int i) const { return {F(i), F(i + 1)}; }
@@ -251,94 +375,97 @@ private:
 // The dispatch table of the exchange file's records, in the order in which the rows are tried.
 // Where a keyword fits but the count does not, the rows below are tried too, down to the plain
 // line, which takes every line of exactly four tokens that no row above it took.
-using TP = TTempParser;
-const TP::TRow TP::kRows[] = {
+template <class Unit>
+const typename TTempParser<Unit>::TRow TTempParser<Unit>::kRows[] = {
     // keyword  key test              count test           n   rule                 arg    row
-    {u"file=", TKeyTest::Contains, TCountTest::Any, 0, &TP::FileName, 0},              // 1
-    {u"hk", TKeyTest::Equals, TCountTest::AtLeast, 2, &TP::AxisAngle, 0},              // 2
-    {u"hs", TKeyTest::Equals, TCountTest::AtLeast, 17, &TP::GroupScales, 0},           // 3
-    {u"hzs", TKeyTest::Equals, TCountTest::AtLeast, 3, &TP::DrawingSize, 0},           // 4
-    {u"hcw", TKeyTest::Equals, TCountTest::AtLeast, 11, &TP::StyleSizes, 0},           // 5
-    {u"hch", TKeyTest::Equals, TCountTest::AtLeast, 11, &TP::StyleSizes, 1},           // 6
-    {u"hcd", TKeyTest::Equals, TCountTest::AtLeast, 11, &TP::StyleSizes, 2},           // 7
-    {u"hcc", TKeyTest::Equals, TCountTest::AtLeast, 11, &TP::StyleSizes, 3},           // 8
-    {u"bz", TKeyTest::Equals, TCountTest::Any, 0, &TP::Zusun, 0},                      // 9
-    {u"hn", TKeyTest::Equals, TCountTest::AtLeast, 5, &TP::Area, 0},                   // 10
-    {u"hrgb", TKeyTest::Equals, TCountTest::AtLeast, 9, &TP::RgbTable, 0},             // 11
-    {u"lgn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::GroupName, 0},             // 12
-    {u"lyn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::LayerName, 0},             // 13
-    {u"lg", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::LayerGroup, 0},             // 14
-    {u"ly", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::Layer, 0},                  // 15
-    {u"lc", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::LineColour, 0},             // 16
-    {u"lt", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::LineType, 0},               // 17
-    {u"lw", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::LineWidth, 0},              // 18
-    {u"cn$", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::Font, 0},                  // 19
-    {u"cn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::TextStyle, 0},              // 20
-    {u"cc", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::TextCode, 0},               // 21
-    {u"z1", TKeyTest::Equals, TCountTest::Any, 0, &TP::AttributeBit, 1},               // 22
-    {u"z2", TKeyTest::Equals, TCountTest::Any, 0, &TP::AttributeBit, 2},               // 22
-    {u"z3", TKeyTest::Equals, TCountTest::Any, 0, &TP::AttributeBit, 4},               // 22
-    {u"z4", TKeyTest::Equals, TCountTest::Any, 0, &TP::AttributeBit, 8},               // 22
-    {u"z5", TKeyTest::Equals, TCountTest::Any, 0, &TP::AttributeBit, 16},              // 22
-    {u"pn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::PointColour, 0},            // 23
-    {u"pl", TKeyTest::Equals, TCountTest::Any, 0, &TP::CurveStart, 0},                 // 24
-    {u"msg", TKeyTest::Equals, TCountTest::Any, 0, &TP::DimensionStart, 0},            // 25
-    {u"#", TKeyTest::Equals, TCountTest::Any, 0, &TP::GroupEnd, 0},                    // 26
-    {u"hp", TKeyTest::BeginsWith, TCountTest::AtLeast, 3, &TP::IndicatedPoint, 0},     // 27
-    {u"hhp", TKeyTest::BeginsWith, TCountTest::Any, 0, &TP::IndicatedPointNo, 0},      // 28
-    {u"ci", TKeyTest::Equals, TCountTest::Exactly, 4, &TP::Circle, 0},                 // 29
-    {u"ci", TKeyTest::Equals, TCountTest::AtLeast, 8, &TP::Arc, 0},                    // 30
-    {u"ch", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 0},                   // 31
-    {u"cv", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 1},                   // 31
-    {u"cs", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 2},                   // 31
-    {u"cr", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 3},                   // 31
-    {u"co", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 4},                   // 31
-    {u"cp", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 5},                   // 31
-    {u"ct", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 6},                   // 31
-    {u"ck", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 7},                   // 31
-    {u"cz", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 8},                   // 31
-    {u"c2", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Text, 9},                   // 31
-    {u"pt", TKeyTest::Equals, TCountTest::Exactly, 3, &TP::Point, 0},                  // 32
-    {u"pt", TKeyTest::Equals, TCountTest::AtLeast, 6, &TP::Marker, 0},                 // 33
-    {u"BL", TKeyTest::Equals, TCountTest::AtLeast, 4, &TP::Block, 0},                  // 34
-    {u"sl", TKeyTest::Equals, TCountTest::Exactly, 5, &TP::Solid2Points, 0},           // 35
-    {u"sl", TKeyTest::Equals, TCountTest::Exactly, 7, &TP::Solid3Points, 0},           // 36
-    {u"sl", TKeyTest::Equals, TCountTest::AtLeast, 9, &TP::Solid4Points, 0},           // 37
-    {u"sc", TKeyTest::Equals, TCountTest::AtLeast, 9, &TP::RoundSolid, EntKindSolidC}, // 38
-    {u"se", TKeyTest::Equals, TCountTest::AtLeast, 9, &TP::RoundSolid, EntKindSolidD}, // 39
-    {u"so", TKeyTest::Equals, TCountTest::AtLeast, 9, &TP::RoundSolid, EntKindSolidO}, // 40
-    {u"sg", TKeyTest::Equals, TCountTest::AtLeast, 9, &TP::RoundSolid, EntKindSolidG}, // 41
-    {u"", TKeyTest::Anything, TCountTest::Exactly, 4, &TP::PlainLine, 0},              // 42
+    {"file=", TKeyTest::Contains, TCountTest::Any, 0, &TTempParser::FileName, 0},              // 1
+    {"hk", TKeyTest::Equals, TCountTest::AtLeast, 2, &TTempParser::AxisAngle, 0},              // 2
+    {"hs", TKeyTest::Equals, TCountTest::AtLeast, 17, &TTempParser::GroupScales, 0},           // 3
+    {"hzs", TKeyTest::Equals, TCountTest::AtLeast, 3, &TTempParser::DrawingSize, 0},           // 4
+    {"hcw", TKeyTest::Equals, TCountTest::AtLeast, 11, &TTempParser::StyleSizes, 0},           // 5
+    {"hch", TKeyTest::Equals, TCountTest::AtLeast, 11, &TTempParser::StyleSizes, 1},           // 6
+    {"hcd", TKeyTest::Equals, TCountTest::AtLeast, 11, &TTempParser::StyleSizes, 2},           // 7
+    {"hcc", TKeyTest::Equals, TCountTest::AtLeast, 11, &TTempParser::StyleSizes, 3},           // 8
+    {"bz", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::Zusun, 0},                      // 9
+    {"hn", TKeyTest::Equals, TCountTest::AtLeast, 5, &TTempParser::Area, 0},                   // 10
+    {"hrgb", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::RgbTable, 0},             // 11
+    {"lgn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::GroupName, 0},             // 12
+    {"lyn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::LayerName, 0},             // 13
+    {"lg", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::LayerGroup, 0},             // 14
+    {"ly", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::Layer, 0},                  // 15
+    {"lc", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::LineColour, 0},             // 16
+    {"lt", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::LineType, 0},               // 17
+    {"lw", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::LineWidth, 0},              // 18
+    {"cn$", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::Font, 0},                  // 19
+    {"cn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::TextStyle, 0},              // 20
+    {"cc", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::TextCode, 0},               // 21
+    {"z1", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::AttributeBit, 1},               // 22
+    {"z2", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::AttributeBit, 2},               // 22
+    {"z3", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::AttributeBit, 4},               // 22
+    {"z4", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::AttributeBit, 8},               // 22
+    {"z5", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::AttributeBit, 16},              // 22
+    {"pn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::PointColour, 0},            // 23
+    {"pl", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::CurveStart, 0},                 // 24
+    {"msg", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::DimensionStart, 0},            // 25
+    {"#", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::GroupEnd, 0},                    // 26
+    {"hp", TKeyTest::BeginsWith, TCountTest::AtLeast, 3, &TTempParser::IndicatedPoint, 0},     // 27
+    {"hhp", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::IndicatedPointNo, 0},      // 28
+    {"ci", TKeyTest::Equals, TCountTest::Exactly, 4, &TTempParser::Circle, 0},                 // 29
+    {"ci", TKeyTest::Equals, TCountTest::AtLeast, 8, &TTempParser::Arc, 0},                    // 30
+    {"ch", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 0},                   // 31
+    {"cv", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 1},                   // 31
+    {"cs", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 2},                   // 31
+    {"cr", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 3},                   // 31
+    {"co", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 4},                   // 31
+    {"cp", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 5},                   // 31
+    {"ct", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 6},                   // 31
+    {"ck", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 7},                   // 31
+    {"cz", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 8},                   // 31
+    {"c2", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 9},                   // 31
+    {"pt", TKeyTest::Equals, TCountTest::Exactly, 3, &TTempParser::Point, 0},                  // 32
+    {"pt", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Marker, 0},                 // 33
+    {"BL", TKeyTest::Equals, TCountTest::AtLeast, 4, &TTempParser::Block, 0},                  // 34
+    {"sl", TKeyTest::Equals, TCountTest::Exactly, 5, &TTempParser::Solid2Points, 0},           // 35
+    {"sl", TKeyTest::Equals, TCountTest::Exactly, 7, &TTempParser::Solid3Points, 0},           // 36
+    {"sl", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::Solid4Points, 0},           // 37
+    {"sc", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::RoundSolid, EntKindSolidC}, // 38
+    {"se", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::RoundSolid, EntKindSolidD}, // 39
+    {"so", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::RoundSolid, EntKindSolidO}, // 40
+    {"sg", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::RoundSolid, EntKindSolidG}, // 41
+    {"", TKeyTest::Anything, TCountTest::Exactly, 4, &TTempParser::PlainLine, 0},              // 42
 };
 
 // Trying all the rows for every line would cost a comparison per row; a line can only reach the
 // rows whose keyword begins with its own first character, and the two rows that fit any keyword.
-const std::vector<std::uint8_t>& TP::RowsFor(char16_t c) {
+template <class Unit>
+const std::vector<std::uint8_t>& TTempParser<Unit>::RowsFor(Unit c) {
     static const auto index = [] {
         std::array<std::vector<std::uint8_t>, 129> rows; // 128: any other first character
         for (size_t first = 0; first < rows.size(); ++first) {
             for (size_t i = 0; i < std::size(kRows); ++i) {
                 const TRow& r = kRows[i];
                 if (r.key == TKeyTest::Contains || r.key == TKeyTest::Anything ||
-                    (first < 128 && r.keyword[0] == first))
+                    (first < 128 && static_cast<size_t>(r.keyword[0]) == first))
                     rows[first].push_back(static_cast<std::uint8_t>(i));
             }
         }
         return rows;
     }();
-    return index[c < 128 ? c : 128];
+    const auto unit = static_cast<std::make_unsigned_t<Unit>>(c);
+    return index[unit < 128 ? unit : 128];
 }
 
-void TP::Parse(std::u16string_view line) {
-    SplitTokens(line, tok);
+template <class Unit>
+void TTempParser<Unit>::Parse(View line) {
+    SplitTokensOf(line, tok);
     const int n = tok.n;
     if (n == 0) return;
-    const std::u16string_view t0 = T0(); // never empty when a line counts
+    const View t0 = T0(); // never empty when a line counts
     for (const std::uint8_t i : RowsFor(t0[0])) {
         const TRow& r = kRows[i];
-        const bool keyFits = r.key == TKeyTest::Equals       ? t0 == r.keyword
-                             : r.key == TKeyTest::BeginsWith ? t0.starts_with(r.keyword)
-                             : r.key == TKeyTest::Contains   ? t0.find(r.keyword) != t0.npos
+        const bool keyFits = r.key == TKeyTest::Equals       ? Same(t0, r.keyword)
+                             : r.key == TKeyTest::BeginsWith ? StartsWith(t0, r.keyword)
+                             : r.key == TKeyTest::Contains   ? Find(t0, r.keyword) != t0.npos
                                                              : true;
         const bool countFits = r.count == TCountTest::Any       ? true
                                : r.count == TCountTest::AtLeast ? n >= r.n
@@ -350,26 +477,31 @@ void TP::Parse(std::u16string_view line) {
 
 // ---- header records: the drawing's settings; they leave the running attributes alone
 
-void TP::FileName(int) {
+template <class Unit>
+void TTempParser<Unit>::FileName(int) {
     // The equals sign kept the rest of the line, blanks and all, in token 0.
-    g.ZumenFile = From(T0(), 5);
+    g.ZumenFile = AsText(From(T0(), 5));
 }
 
-void TP::AxisAngle(int) {
+template <class Unit>
+void TTempParser<Unit>::AxisAngle(int) {
     g.Jikukaku = F(1);
 }
 
-void TP::GroupScales(int) {
+template <class Unit>
+void TTempParser<Unit>::GroupScales(int) {
     for (int k = 0; k < 16; ++k) g.LGrpScale[static_cast<size_t>(k)] = F(k + 1);
 }
 
-void TP::DrawingSize(int) {
+template <class Unit>
+void TTempParser<Unit>::DrawingSize(int) {
     g.ZumenXsize = F(1);
     g.ZumenYsize = F(2);
 }
 
 // Widths (field 0), heights (1), spacings (2) or colours (3) of text styles 1 to 10.
-void TP::StyleSizes(int field) {
+template <class Unit>
+void TTempParser<Unit>::StyleSizes(int field) {
     for (int k = 1; k <= 10; ++k) {
         TJwwMojisyu& style = g.Mojisyu[static_cast<size_t>(k)];
         switch (field) {
@@ -381,18 +513,21 @@ void TP::StyleSizes(int field) {
     }
 }
 
-void TP::Zusun(int) {
+template <class Unit>
+void TTempParser<Unit>::Zusun(int) {
     g.Zusun = true;
 }
 
-void TP::Area(int) {
+template <class Unit>
+void TTempParser<Unit>::Area(int) {
     g.AreaX1 = F(1);
     g.AreaY1 = F(2);
     g.AreaX2 = F(3);
     g.AreaY2 = F(4);
 }
 
-void TP::RgbTable(int) {
+template <class Unit>
+void TTempParser<Unit>::RgbTable(int) {
     // The table has 356 entries; values beyond them have nowhere to go and are left unread.
     const int last = std::min(tok.n - 1, static_cast<int>(g.RGB.size()));
     for (int i = 1; i <= last; ++i) g.RGB[static_cast<size_t>(i - 1)] = I(i);
@@ -400,36 +535,41 @@ void TP::RgbTable(int) {
 
 // ---- layer and attribute records
 
-std::u16string TP::ComposedName() const {
-    std::u16string name(From(T0(), 3));
+template <class Unit>
+std::u16string TTempParser<Unit>::ComposedName() const {
+    std::u16string name = AsText(From(T0(), 3));
     for (int i = 1; i < tok.n; ++i) {
         name += u' ';
-        name += Tok(i);
+        name += AsText(Tok(i));
     }
     return name;
 }
 
 // Names and states go to the group and layer chosen last; the index is checked because the
 // appenders' setters can leave w_LGrp and w_Lay anywhere.
-void TP::GroupName(int) {
+template <class Unit>
+void TTempParser<Unit>::GroupName(int) {
     if (g.w_LGrp >= 0 && g.w_LGrp < 16 && static_cast<size_t>(g.w_LGrp) < g.LGrpName.size())
         g.LGrpName[static_cast<size_t>(g.w_LGrp)] = ComposedName();
 }
 
-void TP::LayerName(int) {
+template <class Unit>
+void TTempParser<Unit>::LayerName(int) {
     if (g.w_LGrp < 0 || g.w_LGrp >= 16 || g.w_Lay < 0 || g.w_Lay >= 16) return;
     const auto i = static_cast<size_t>(g.w_LGrp * 16 + g.w_Lay);
     if (i < g.LayName.size()) g.LayName[i] = ComposedName();
 }
 
-int TP::GroupOrLayer() const {
-    std::u16string digit = u"$";
+template <class Unit>
+int TTempParser<Unit>::GroupOrLayer() const {
+    std::basic_string<Unit> digit(1, '$');
     digit += Mid(T0(), 2, 1);
-    const int v = TextToInt(digit);
+    const int v = TextToInt(View(digit));
     return v >= 0 && v <= 15 ? v : 0;
 }
 
-void TP::LayerGroup(int) {
+template <class Unit>
+void TTempParser<Unit>::LayerGroup(int) {
     const int v = GroupOrLayer();
     FirstOccurrence(g.w_FlgLGrp, g.CurLGrp, v);
     g.w_LGrp = v;
@@ -438,7 +578,8 @@ void TP::LayerGroup(int) {
     EndCurve();
 }
 
-void TP::Layer(int) {
+template <class Unit>
+void TTempParser<Unit>::Layer(int) {
     const int v = GroupOrLayer();
     FirstOccurrence(g.w_FlgLay, g.CurLay, v);
     g.w_Lay = v;
@@ -448,7 +589,8 @@ void TP::Layer(int) {
     EndCurve();
 }
 
-void TP::LineColour(int) {
+template <class Unit>
+void TTempParser<Unit>::LineColour(int) {
     const int v = TextToInt(From(T0(), 2));
     FirstOccurrence(g.w_FlgCol, g.CurCol, v);
     g.w_Col = v;
@@ -456,14 +598,16 @@ void TP::LineColour(int) {
     EndCurve();
 }
 
-void TP::LineType(int) {
+template <class Unit>
+void TTempParser<Unit>::LineType(int) {
     const int v = TextToInt(From(T0(), 2));
     FirstOccurrence(g.w_FlgLtp, g.CurLtp, v);
     g.w_Ltp = v;
     EndCurve();
 }
 
-void TP::LineWidth(int) {
+template <class Unit>
+void TTempParser<Unit>::LineWidth(int) {
     const int v = TextToInt(From(T0(), 2));
     FirstOccurrence(g.w_FlgWid, g.CurWid, v);
     g.w_Wid = v;
@@ -471,14 +615,16 @@ void TP::LineWidth(int) {
     EndCurve();
 }
 
-void TP::Font(int) {
-    std::u16string font(From(T0(), 3));
+template <class Unit>
+void TTempParser<Unit>::Font(int) {
+    std::u16string font = AsText(From(T0(), 3));
     if (g.CurFont.empty()) g.CurFont = font;
     g.w_Font = std::move(font);
     EndCurve();
 }
 
-void TP::TextStyle(int) {
+template <class Unit>
+void TTempParser<Unit>::TextStyle(int) {
     const int v = TextToInt(From(T0(), 2));
     // Style 0 carries its own sizes and colour, when the line has them.
     const bool sizes = v == 0 && tok.n >= 5;
@@ -502,47 +648,54 @@ void TP::TextStyle(int) {
     EndCurve();
 }
 
-void TP::TextCode(int) {
+template <class Unit>
+void TTempParser<Unit>::TextCode(int) {
     const int v = TextToInt(Mid(T0(), 2, 1));
     g.w_Mbs = v >= 0 && v <= 8 ? v : 0;
     EndCurve();
 }
 
-void TP::AttributeBit(int bit) {
+template <class Unit>
+void TTempParser<Unit>::AttributeBit(int bit) {
     g.w_Attr |= bit;
 }
 
-void TP::PointColour(int) {
+template <class Unit>
+void TTempParser<Unit>::PointColour(int) {
     g.w_PtCol = TextToInt(From(T0(), 2));
     EndCurve();
 }
 
 // ---- group marks and indicated points
 
-void TP::CurveStart(int) {
+template <class Unit>
+void TTempParser<Unit>::CurveStart(int) {
     // A file would need billions of groups to reach the end of the numbers; stop there.
     if (g.w_CrvNo < std::numeric_limits<int>::max()) ++g.w_CrvNo;
     g.w_CrvFl = true;
     g.w_DimFl = false;
 }
 
-void TP::DimensionStart(int) {
+template <class Unit>
+void TTempParser<Unit>::DimensionStart(int) {
     g.w_DimFl = true;
     EndCurve();
 }
 
-void TP::GroupEnd(int) {
+template <class Unit>
+void TTempParser<Unit>::GroupEnd(int) {
     g.w_CrvFl = false;
     g.w_DimFl = false;
 }
 
-void TP::IndicatedPoint(int) {
-    const std::u16string_view t0 = T0();
-    std::u16string_view number = From(t0, 2);
+template <class Unit>
+void TTempParser<Unit>::IndicatedPoint(int) {
+    const View t0 = T0();
+    View number = From(t0, 2);
     int status = 0;
-    static constexpr std::u16string_view suffixes[] = {u"-", u"ln", u"ci", u"ch"};
+    static constexpr std::string_view suffixes[] = {"-", "ln", "ci", "ch"};
     for (int s = 0; s < 4; ++s) {
-        const size_t p = t0.find(suffixes[s]);
+        const size_t p = Find(t0, suffixes[s]);
         if (p == t0.npos) continue;
         number = Mid(t0, 2, static_cast<std::ptrdiff_t>(p) - 2);
         status = s + 1;
@@ -557,11 +710,12 @@ void TP::IndicatedPoint(int) {
     ++g.IPointN;
 }
 
-void TP::IndicatedPointNo(int) {
-    const std::u16string_view t0 = T0();
-    std::u16string_view number = From(t0, 3);
-    for (const std::u16string_view cut : {u"ln"sv, u"ci"sv, u"ch"sv}) {
-        const size_t p = t0.find(cut);
+template <class Unit>
+void TTempParser<Unit>::IndicatedPointNo(int) {
+    const View t0 = T0();
+    View number = From(t0, 3);
+    for (const std::string_view cut : {"ln"sv, "ci"sv, "ch"sv}) {
+        const size_t p = Find(t0, cut);
         if (p != t0.npos) number = Mid(t0, 3, static_cast<std::ptrdiff_t>(p) - 3);
     }
     g.w_IPNo = TextToInt(number);
@@ -569,7 +723,8 @@ void TP::IndicatedPointNo(int) {
 
 // ---- entity records
 
-void TP::Circle(int) {
+template <class Unit>
+void TTempParser<Unit>::Circle(int) {
     TJwwEntCircle& e = Append(EntKindCircle, g.EntCircN, g.EntCirc);
     e.cx = F(1);
     e.cy = F(2);
@@ -577,7 +732,8 @@ void TP::Circle(int) {
     EndEntity();
 }
 
-void TP::Arc(int) {
+template <class Unit>
+void TTempParser<Unit>::Arc(int) {
     TJwwEntArc& e = Append(EntKindArc, g.EntArcN, g.EntArc);
     e.cx = F(1);
     e.cy = F(2);
@@ -589,7 +745,8 @@ void TP::Arc(int) {
     EndEntity();
 }
 
-void TP::FillText(TJwwEntText& t, int no) const {
+template <class Unit>
+void TTempParser<Unit>::FillText(TJwwEntText& t, int no) const {
     t.no = no;
     g.SetTextStyle(t);
     t.x1 = F(1);
@@ -597,17 +754,19 @@ void TP::FillText(TJwwEntText& t, int no) const {
     t.x2 = F(3);
     t.y2 = F(4);
     t.fo = g.w_Font;
-    t.st = Tok(5);
+    t.st = AsText(Tok(5));
 }
 
-void TP::Text(int no) {
+template <class Unit>
+void TTempParser<Unit>::Text(int no) {
     // The "cs" text after a "msg" is the text of the dimension the line before it began.
     if (no == 2 && g.w_DimFl) return Dimension();
     FillText(Append(EntKindText, g.EntTextN, g.EntText), no);
     EndEntity();
 }
 
-void TP::Dimension() {
+template <class Unit>
+void TTempParser<Unit>::Dimension() {
     TJwwEntDim& e = Append(EntKindDim, g.EntDimN, g.EntDim);
     const TJwwEntLine& held = g.EntSunLine;
     TJGdata::CopyEntAttr(e.lin.att, held.att);
@@ -621,7 +780,8 @@ void TP::Dimension() {
     EndEntity();
 }
 
-void TP::Point(int) {
+template <class Unit>
+void TTempParser<Unit>::Point(int) {
     TJwwEntPnt& e = Append(EntKindPoint, g.EntPntN, g.EntPnt);
     e.att.Col = g.w_PtCol;
     e.px = F(1);
@@ -629,7 +789,8 @@ void TP::Point(int) {
     EndEntity();
 }
 
-void TP::Marker(int) {
+template <class Unit>
+void TTempParser<Unit>::Marker(int) {
     TJwwEntMark& e = Append(EntKindMark, g.EntMarkN, g.EntMark);
     e.att.Col = g.w_PtCol;
     e.px = F(1);
@@ -640,15 +801,17 @@ void TP::Marker(int) {
     EndEntity();
 }
 
-void TP::Block(int) {
+template <class Unit>
+void TTempParser<Unit>::Block(int) {
     TJwwEntBlk& e = Append(EntKindBlock, g.EntBlkN, g.EntBlk);
     e.px = F(1);
     e.py = F(2);
-    e.nam = Tok(3);
+    e.nam = AsText(Tok(3));
     EndEntity();
 }
 
-void TP::Solid2(TPoint a, TPoint b) {
+template <class Unit>
+void TTempParser<Unit>::Solid2(TPoint a, TPoint b) {
     TJwwEntSld2& e = Append(EntKindSolid2, g.EntSld2N, g.EntSld2);
     e.Color = g.w_SlCol;
     e.x1 = a.x;
@@ -658,7 +821,8 @@ void TP::Solid2(TPoint a, TPoint b) {
     EndEntity();
 }
 
-void TP::Solid3(TPoint a, TPoint b, TPoint c) {
+template <class Unit>
+void TTempParser<Unit>::Solid3(TPoint a, TPoint b, TPoint c) {
     TJwwEntSld3& e = Append(EntKindSolid3, g.EntSld3N, g.EntSld3);
     e.Color = g.w_SlCol;
     e.x1 = a.x;
@@ -670,7 +834,8 @@ void TP::Solid3(TPoint a, TPoint b, TPoint c) {
     EndEntity();
 }
 
-void TP::Solid4(TPoint a, TPoint b, TPoint c, TPoint d) {
+template <class Unit>
+void TTempParser<Unit>::Solid4(TPoint a, TPoint b, TPoint c, TPoint d) {
     TJwwEntSld4& e = Append(EntKindSolid4, g.EntSld4N, g.EntSld4);
     e.Color = g.w_SlCol;
     e.x1 = a.x;
@@ -686,11 +851,13 @@ void TP::Solid4(TPoint a, TPoint b, TPoint c, TPoint d) {
 
 // Corners that coincide make a solid of fewer corners; the first rule that holds decides which
 // corners it keeps.
-void TP::Solid2Points(int) {
+template <class Unit>
+void TTempParser<Unit>::Solid2Points(int) {
     Solid2(P(1), P(3));
 }
 
-void TP::Solid3Points(int) {
+template <class Unit>
+void TTempParser<Unit>::Solid3Points(int) {
     const TPoint p1 = P(1), p2 = P(3), p3 = P(5);
     if (Coincide(p1, p2))
         Solid2(p1, p3);
@@ -700,7 +867,8 @@ void TP::Solid3Points(int) {
         Solid3(p1, p2, p3);
 }
 
-void TP::Solid4Points(int) {
+template <class Unit>
+void TTempParser<Unit>::Solid4Points(int) {
     const TPoint p1 = P(1), p2 = P(3), p3 = P(5), p4 = P(7);
     if (Coincide(p1, p2) && Coincide(p1, p3))
         Solid2(p1, p4);
@@ -718,8 +886,9 @@ void TP::Solid4Points(int) {
         Solid4(p1, p2, p3, p4);
 }
 
+template <class Unit>
 template <class T>
-void TP::FillRound(T& e) {
+void TTempParser<Unit>::FillRound(T& e) {
     e.Color = g.w_SlCol;
     e.cx = F(1);
     e.cy = F(2);
@@ -735,7 +904,8 @@ void TP::FillRound(T& e) {
     EndEntity();
 }
 
-void TP::RoundSolid(int kind) {
+template <class Unit>
+void TTempParser<Unit>::RoundSolid(int kind) {
     switch (kind) {
     case EntKindSolidC: return FillRound(Append(kind, g.EntSldCN, g.EntSldC));
     case EntKindSolidD: return FillRound(Append(kind, g.EntSldEN, g.EntSldE));
@@ -744,7 +914,8 @@ void TP::RoundSolid(int kind) {
     }
 }
 
-void TP::PlainLine(int) {
+template <class Unit>
+void TTempParser<Unit>::PlainLine(int) {
     const double x1 = F(0), y1 = F(1), x2 = F(2), y2 = F(3);
     if (!g.w_DimFl) {
         TJwwEntLine& e = Append(EntKindLine, g.EntLineN, g.EntLine);
@@ -841,7 +1012,7 @@ void ReserveForRecords(TJGdata& g, const TTextStart& start) {
 // text's start and lines to the two callbacks and says how the reading ended. True when the whole
 // text was parsed; otherwise TempRead (and OutOfMemory) say why.
 template <class Read>
-bool LoadTempText(TJGdata& g, const std::function<void(std::u16string_view)>& parse, Read read) {
+bool LoadTempText(TJGdata& g, const std::function<void(const TTextLine&)>& parse, Read read) {
     const TReadResult result = read(
         [&g](const TTextStart& start) {
             g.MojiCode = start.encoding == TTextEncoding::Utf8;
@@ -857,6 +1028,39 @@ bool LoadTempText(TJGdata& g, const std::function<void(std::u16string_view)>& pa
     return false;
 }
 
+// Whether every byte of the line is ASCII, eight at a time.
+bool AllAscii(std::string_view bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    std::uint64_t any = 0;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t block;
+        std::memcpy(&block, p, 8);
+        any |= block;
+    }
+    for (; p != end; ++p) any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080u) == 0;
+}
+
+// The parser of a whole file. Most lines of a drawing are ASCII, and where the encoding lets an
+// ASCII byte stand for its character such a line is parsed from its bytes, without being decoded;
+// the other lines are decoded and parsed as text. Both ways give the same records.
+class TFileParser {
+public:
+    explicit TFileParser(TJGdata& store) : bytes_(store), text_(store) {}
+
+    void Parse(const TTextLine& line) {
+        if (line.HasBytes() && AllAscii(line.Bytes()))
+            bytes_.Parse(line.Bytes());
+        else
+            text_.Parse(line.Text());
+    }
+
+private:
+    TTempParser<char> bytes_;
+    TTempParser<char16_t> text_;
+};
+
 } // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
@@ -864,9 +1068,9 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     TempRead = TTempRead::Missing;
     try {
         if (!ExistsFile(fn)) return false;
-        const auto parser = std::make_unique<TTempParser>(*this);
+        const auto parser = std::make_unique<TFileParser>(*this);
         if (LoadTempText(
-                *this, [&parser](std::u16string_view line) { parser->Parse(line); },
+                *this, [&parser](const TTextLine& line) { parser->Parse(line); },
                 [&fn](const auto& start, const auto& line) {
                     return ReadTextLines(fn, start, line);
                 }))
@@ -885,9 +1089,9 @@ bool TJGdata::OpenTempText(std::string_view bytes, std::size_t block) {
     MojiCode = false;
     TempRead = TTempRead::Missing;
     try {
-        const auto parser = std::make_unique<TTempParser>(*this);
+        const auto parser = std::make_unique<TFileParser>(*this);
         if (LoadTempText(
-                *this, [&parser](std::u16string_view line) { parser->Parse(line); },
+                *this, [&parser](const TTextLine& line) { parser->Parse(line); },
                 [bytes, block](const auto& start, const auto& line) {
                     return ReadTextLines(bytes, block, start, line);
                 }))
@@ -902,7 +1106,7 @@ bool TJGdata::OpenTempText(std::string_view bytes, std::size_t block) {
 
 void TJGdata::ParseTempLine(const std::u16string& line) {
     try {
-        TTempParser(*this).Parse(line);
+        TTempParser<char16_t>(*this).Parse(line);
     } catch (...) {
         // The line is left out, which the store must not keep quiet about.
         OutOfMemory = true;

@@ -10,14 +10,17 @@ namespace k802 {
 
 constexpr int TempTokenSlots = 400;
 
-// The tokens of one line. A token is a view into the line itself, or, when a character inside it
-// was dropped (a control character, the first double quote), into scratch, which holds such
-// tokens end to end. The views last until the line or the next split changes.
-struct TTempTokens {
-    std::array<std::u16string_view, TempTokenSlots> slot;
+// The tokens of one line, of text (Unit char16_t) or of ASCII bytes (Unit char). A token is a view
+// into the line itself, or, when a character inside it was dropped (a control character, the
+// first double quote), into scratch, which holds such tokens end to end. The views last until the
+// line or the next split changes.
+template <class Unit>
+struct TTokensOf {
+    std::array<std::basic_string_view<Unit>, TempTokenSlots> slot;
     int n = 0; // token count of the last line split; 0 when that line is to be ignored
-    std::u16string scratch;
+    std::basic_string<Unit> scratch;
 };
+using TTempTokens = TTokensOf<char16_t>;
 
 // Splits line into tokens. Blanks and tabs separate tokens until the first double quote (dropped)
 // or the first equals sign (kept), after which the rest of the line, blanks included, stays in the
@@ -25,5 +28,7 @@ struct TTempTokens {
 // empty last token, which counts. A line of more than 400 tokens keeps its first 400 and loses the
 // rest. Slots from n on are empty afterwards.
 void SplitTokens(std::u16string_view line, TTempTokens& tokens);
+// The same for a line of ASCII bytes.
+void SplitTokens(std::string_view line, TTokensOf<char>& tokens);
 
 } // namespace k802

@@ -31,24 +31,25 @@ namespace {
 // The text of a number, as FloatToText writes it. A drawing's lines share their end points and its
 // objects their sizes, so the same numbers come again and again: the texts of the numbers met
 // last are kept, one per slot chosen by the number's bits, and a repeated number costs a copy.
-std::string_view RealText(double v) {
-    struct TSlot {
-        std::uint64_t bits;
-        std::uint8_t size; // 0: empty
-        char text[23];
-    };
-    thread_local std::array<TSlot, 4096> slots{};
+struct TRealSlot {
+    std::uint64_t bits;
+    std::uint8_t size; // 0: empty
+    char text[23];     // FloatToText writes at most 22 characters
+};
+
+const TRealSlot& RealText(double v) {
+    thread_local std::array<TRealSlot, 4096> slots{};
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    TSlot& slot = slots[(bits ^ bits >> 29 ^ bits >> 47) & (slots.size() - 1)];
+    TRealSlot& slot = slots[(bits ^ bits >> 29 ^ bits >> 47) & (slots.size() - 1)];
     if (slot.size == 0 || slot.bits != bits) {
         char digits[kFloatTextMax];
         const auto n = static_cast<std::uint8_t>(FloatToText(v, digits) - digits);
-        std::memcpy(slot.text, digits, n); // at most 22 characters
+        std::memcpy(slot.text, digits, n);
         slot.bits = bits;
         slot.size = n;
     }
-    return std::string_view(slot.text, slot.size);
+    return slot;
 }
 
 // One command line being composed: as ASCII bytes while every character is ASCII, which is every
@@ -58,6 +59,13 @@ class TLine {
 public:
     TLine() = default;
     explicit TLine(std::string_view keyword) { Add(keyword); }
+    // A keyword written in the code: copied as a whole.
+    template <size_t N>
+    explicit TLine(const char (&keyword)[N]) {
+        static_assert(N - 1 <= kSmall);
+        std::memcpy(small_, keyword, N - 1);
+        n_ = N - 1;
+    }
     TLine(const TLine&) = delete;
     TLine& operator=(const TLine&) = delete;
 
@@ -73,7 +81,12 @@ public:
             large_.append(ascii);
         }
     }
-    void Add(char c) { Add(std::string_view(&c, 1)); }
+    void Add(char c) {
+        if (!wide_ && !spilled_ && n_ < kSmall)
+            small_[n_++] = c;
+        else
+            Add(std::string_view(&c, 1));
+    }
     // Any text.
     void Add(std::u16string_view text) {
         if (!wide_ && !IsAscii(text)) {
@@ -98,7 +111,14 @@ public:
     // A number token, set off by one blank from whatever precedes it.
     void Real(double v) {
         Blank();
-        Add(RealText(v));
+        const TRealSlot& real = RealText(v);
+        if (!wide_ && !spilled_ && n_ + sizeof real.text <= kSmall) {
+            // The whole slot in one move of a fixed size; only its first characters count.
+            std::memcpy(small_ + n_, real.text, sizeof real.text);
+            n_ += real.size;
+        } else {
+            Add(std::string_view(real.text, real.size));
+        }
     }
     void Int(int v) {
         Blank();

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace k802 {
 namespace {
@@ -195,6 +197,39 @@ TEST(OpenTempText, GivesTheStoreOfTheFile) {
             EXPECT_EQ(DumpStore(fromMemory), DumpStore(fromFile))
                 << file << " in blocks of " << block;
         }
+    }
+}
+
+// An ASCII line is parsed from its bytes when the file is read, and as text when it is handed to
+// the parser alone: both give the same store, whatever the line holds. Random lines built from
+// the keywords, numbers, separators, quotes, equals signs and control characters.
+TEST(OpenTempText, AsciiLinesReadAsBytesAndAsTextAlike) {
+    const char* pieces[] = {"file=", "hk",     "hs",  "hzs",  "hcw",  "hch",  "hcd", "hcc", "bz",
+                            "hn",    "hrgb",   "lgn", "lyn",  "lg",   "ly",   "lc",  "lt",  "lw",
+                            "cn$",   "cn",     "cc",  "z1",   "z4",   "z5",   "pn",  "pl",  "msg",
+                            "#",     "hp",     "hhp", "ci",   "ch",   "cs",   "c2",  "pt",  "BL",
+                            "sl",    "sc",     "se",  "so",   "sg",   "lc10", "lgA", "ly3", "cn0",
+                            "hp7-",  "hhp3ln", "0",   "-1",   "2.5",  "1e3",  ".5",  "$1F", "0x10",
+                            "12abc", "1,5",    "-",   "+7",   "1E-6", " ",    " ",   " ",   " ",
+                            "\t",    "\"",     "=",   "\x01", "\x7F", "a",    "~",   "\\"};
+    std::mt19937 rng(802);
+    for (int round = 0; round < 200; ++round) {
+        std::string file;
+        std::vector<std::u16string> lines;
+        for (int i = 0; i < 60; ++i) {
+            std::string line;
+            const int n = static_cast<int>(rng() % 14);
+            for (int k = 0; k < n; ++k) {
+                line += pieces[rng() % std::size(pieces)];
+                if (rng() % 3 != 0) line += ' ';
+            }
+            file += line + "\r\n";
+            lines.emplace_back(line.begin(), line.end());
+        }
+        TJGdata asBytes, asText;
+        ASSERT_TRUE(TJGdataAccess::OpenTempText(asBytes, file, 0));
+        for (const std::u16string& line : lines) TJGdataAccess::ParseTempLine(asText, line);
+        ASSERT_EQ(DumpStore(asBytes), DumpStore(asText)) << file;
     }
 }
 

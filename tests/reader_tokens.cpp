@@ -80,12 +80,14 @@ TEST(SplitTokens, KeepsTheFirst400Tokens) {
     };
     auto tokens = std::make_unique<TTempTokens>();
     for (const Row& r : rows) {
-        SplitTokens(Numbers(r.count, r.trailingBlank), *tokens);
+        const std::u16string line = Numbers(r.count, r.trailingBlank); // the tokens view it
+        SplitTokens(line, *tokens);
         EXPECT_EQ(tokens->n, r.n) << r.count << ' ' << r.trailingBlank;
         EXPECT_EQ(tokens->slot[static_cast<size_t>(r.n - 1)], r.last) << r.count;
     }
     // A quoted rest after the 400th token is lost with the rest of the line.
-    SplitTokens(Numbers(400, true) + u"\"x y", *tokens);
+    const std::u16string quoted = Numbers(400, true) + u"\"x y";
+    SplitTokens(quoted, *tokens);
     EXPECT_EQ(tokens->n, 400);
     EXPECT_EQ(tokens->slot[399], u"t9");
 }
@@ -93,7 +95,8 @@ TEST(SplitTokens, KeepsTheFirst400Tokens) {
 // One set of slots serves a whole file: a short line after a long one sees no leftovers.
 TEST(SplitTokens, ReusedSlotsStartEmpty) {
     auto tokens = std::make_unique<TTempTokens>();
-    SplitTokens(Numbers(300, false), *tokens);
+    const std::u16string longLine = Numbers(300, false);
+    SplitTokens(longLine, *tokens);
     SplitTokens(u"ci 1 2 3", *tokens);
     EXPECT_EQ(tokens->n, 4);
     EXPECT_EQ(tokens->slot[3], u"3");

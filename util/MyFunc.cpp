@@ -175,6 +175,36 @@ template <class Unit>
 double ReadFloat(std::basic_string_view<Unit> text) {
     const Unit* p = text.data();
     const Unit* const end = p + text.size();
+    {
+        // The shape nearly every number of a drawing has, an optional minus, digits and a
+        // fraction, in one pass with one test per character; anything else the full rules below.
+        const Unit* q = p;
+        const bool minus = q != end && *q == '-';
+        if (minus) ++q;
+        std::uint64_t m = 0;
+        std::ptrdiff_t digits = 0, fraction = 0;
+        for (; q != end; ++q) {
+            const auto d = static_cast<std::uint32_t>(*q) - '0';
+            if (d > 9) break;
+            m = m * 10 + d;
+            ++digits;
+        }
+        if (q != end && *q == '.') {
+            const Unit* const point = ++q;
+            for (; q != end; ++q) {
+                const auto d = static_cast<std::uint32_t>(*q) - '0';
+                if (d > 9) break;
+                m = m * 10 + d;
+            }
+            fraction = q - point;
+            digits += fraction;
+        }
+        if (q == end && digits > 0 && digits <= 19 && fraction <= 22 &&
+            m <= (std::uint64_t{1} << 53)) {
+            const double value = static_cast<double>(m) / kExact10[fraction];
+            return minus ? -value : value;
+        }
+    }
     while (p != end && *p == ' ') ++p;
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-')) {

@@ -14,18 +14,19 @@ namespace k802 {
 namespace {
 
 using TStartSink = std::function<void(const TTextStart&)>;
-using TLineSink = std::function<void(std::u16string_view)>;
+using TLineSink = std::function<void(const TTextLine&)>;
+using TTextSink = std::function<void(std::u16string_view)>;
 
 void SplitLines(const char16_t* text, std::size_t n, const TLineSink& line) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t c = text[i];
         if (c != u'\r' && c != u'\n') continue;
-        line(std::u16string_view(text + start, i - start));
+        line(TTextLine(std::u16string_view(text + start, i - start)));
         if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
         start = i + 1;
     }
-    if (start < n) line(std::u16string_view(text + start, n - start));
+    if (start < n) line(TTextLine(std::u16string_view(text + start, n - start)));
 }
 
 bool IsBreakByte(unsigned char b) {
@@ -49,11 +50,12 @@ const unsigned char* FindBreak(const unsigned char* p, const unsigned char* end)
     }
 }
 
-// Turns the bytes of a text, fed block by block, into lines handed on one at a time. In UTF-8 and
-// in the double-byte code pages CR, LF and NUL bytes are never part of another character, so a
-// byte text is split before it is decoded and each line is decoded once into a scratch buffer:
-// nothing held grows with the file but the longest line. UTF-16 (and a code page the table
-// cannot describe) is gathered whole and decoded in one go.
+// Turns the bytes of a text, fed block by block, into lines handed on one at a time, so that
+// nothing held grows with the file but the longest line. In UTF-8 and in the double-byte code
+// pages CR, LF and NUL bytes are never part of another character: a byte text is split before it
+// is decoded, and a line is decoded only when its reader asks for its text. UTF-16 is decoded as
+// it comes and split into lines of text. Only a code page the table cannot describe is gathered
+// whole and decoded in one go.
 class TLineSplitter {
 public:
     TLineSplitter(std::uint64_t size, const TStartSink& start, const TLineSink& line)
@@ -74,6 +76,11 @@ public:
         if (!started_) StartWithHead();
         if (whole_) {
             DecodeWhole();
+        } else if (utf16_) {
+            // A high surrogate without its low one and half a unit each stand for a character.
+            if (high_ != 0) Unit(kReplacementChar, true);
+            if (oddByte_) Unit(kReplacementChar, true);
+            if (!ended_ && !units_.empty()) line_(TTextLine(std::u16string_view(units_)));
         } else if (!ended_ && !pending_.empty()) {
             const auto* p = reinterpret_cast<const unsigned char*>(pending_.data());
             EmitLine(p, p + pending_.size());
@@ -111,9 +118,13 @@ private:
             ansi_ = &AnsiTable();
             whole_ = ansi_->viaSystem;
             utf8_ = ansi_->utf8;
-        } else {
-            whole_ = encoding != TTextEncoding::Utf8;
+            asciiAsIs_ = ansi_->utf8 || ansi_->asciiIdentity;
+        } else if (encoding == TTextEncoding::Utf8) {
             utf8_ = true;
+            asciiAsIs_ = true;
+        } else {
+            utf16_ = true;
+            bigEndian_ = encoding == TTextEncoding::Utf16BE;
         }
         start_(TTextStart{
             encoding,
@@ -127,6 +138,7 @@ private:
             pending_.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
             return;
         }
+        if (utf16_) return ProcessUtf16(p, end);
         if (ended_ || p == end) return;
         if (afterCr_) {
             afterCr_ = false;
@@ -164,27 +176,91 @@ private:
         }
     }
 
-    void EmitLine(const unsigned char* p, const unsigned char* end) {
-        const auto n = static_cast<std::size_t>(end - p);
-        if (scratch_.size() < n) scratch_.resize(std::max(n, scratch_.size() * 2));
+    // UTF-16 by the rules of DecodeUtf16, a unit at a time: a surrogate pair may be cut by the
+    // end of a block, and so may a unit.
+    void ProcessUtf16(const unsigned char* p, const unsigned char* end) {
+        if (ended_) return;
+        if (oddByte_ && p != end) {
+            const unsigned char pair[2] = {firstByte_, *p++};
+            oddByte_ = false;
+            Code(UnitAt(pair));
+        }
+        for (; end - p >= 2 && !ended_; p += 2) Code(UnitAt(p));
+        if (p != end && !ended_) {
+            oddByte_ = true;
+            firstByte_ = *p;
+        }
+    }
+
+    char16_t UnitAt(const unsigned char* q) const {
+        return static_cast<char16_t>(bigEndian_ ? (q[0] << 8) | q[1] : q[0] | (q[1] << 8));
+    }
+
+    // One code unit as it was read: a high surrogate waits for the unit after it.
+    void Code(char16_t c) {
+        if (high_ != 0) {
+            const char16_t high = high_;
+            high_ = 0;
+            if (IsLowSurrogate(c)) {
+                units_.push_back(high);
+                units_.push_back(c);
+                return;
+            }
+            Unit(kReplacementChar, false);
+            if (ended_) return;
+        }
+        if (IsHighSurrogate(c)) {
+            high_ = c;
+            return;
+        }
+        Unit(IsLowSurrogate(c) ? kReplacementChar : c, false);
+    }
+
+    // One decoded character: a line break ends the line, a NUL the text.
+    void Unit(char16_t c, bool last) {
+        if (ended_) return;
+        if (afterCr_) {
+            afterCr_ = false;
+            if (c == u'\n') return;
+        }
+        if (c == u'\r' || c == u'\n') {
+            line_(TTextLine(std::u16string_view(units_)));
+            units_.clear();
+            afterCr_ = c == u'\r';
+        } else if (c == 0) {
+            if (!units_.empty()) line_(TTextLine(std::u16string_view(units_)));
+            units_.clear();
+            ended_ = true;
+        } else {
+            units_.push_back(c);
+        }
+        (void)last;
+    }
+
+    static std::u16string_view DecodeLine(const void* self, std::string_view bytes) {
+        return static_cast<const TLineSplitter*>(self)->Decode(bytes);
+    }
+
+    std::u16string_view Decode(std::string_view bytes) const {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        const unsigned char* const end = p + bytes.size();
+        if (scratch_.size() < bytes.size())
+            scratch_.resize(std::max(bytes.size(), scratch_.size() * 2));
         char16_t* const out = scratch_.data();
         const char16_t* const outEnd =
             utf8_ ? DecodeUtf8(p, end, out) : DecodeAnsiTable(*ansi_, p, end, out);
-        line_(std::u16string_view(out, static_cast<std::size_t>(outEnd - out)));
+        return std::u16string_view(out, static_cast<std::size_t>(outEnd - out));
+    }
+
+    void EmitLine(const unsigned char* p, const unsigned char* end) {
+        line_(TTextLine(
+            std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)),
+            asciiAsIs_, &DecodeLine, this));
     }
 
     void DecodeWhole() {
-        const auto* p = reinterpret_cast<const unsigned char*>(pending_.data());
-        const unsigned char* const end = p + pending_.size();
         std::u16string text;
-        if (encoding_ == TTextEncoding::Ansi) {
-            DecodeAnsi(pending_, text);
-        } else {
-            text.resize(pending_.size() / 2 + 1);
-            text.resize(static_cast<std::size_t>(
-                DecodeUtf16(p, end, encoding_ == TTextEncoding::Utf16BE, text.data()) -
-                text.data()));
-        }
+        DecodeAnsi(pending_, text);
         std::string().swap(pending_);
         const std::size_t nul = text.find(u'\0');
         SplitLines(text.data(), nul == std::u16string::npos ? text.size() : nul, line_);
@@ -196,13 +272,20 @@ private:
     TTextEncoding encoding_ = TTextEncoding::Ansi;
     const TAnsiTable* ansi_ = nullptr;
     bool started_ = false;
-    bool whole_ = false;   // gather everything, decode at the end
-    bool utf8_ = false;    // byte lines are UTF-8, else the ANSI table
-    bool afterCr_ = false; // the last block ended with CR
+    bool whole_ = false;     // gather everything, decode at the end
+    bool utf8_ = false;      // byte lines are UTF-8, else the ANSI table
+    bool asciiAsIs_ = false; // an ASCII byte is its own character and part of no other
+    bool utf16_ = false;
+    bool bigEndian_ = false;
+    bool afterCr_ = false; // the last line ended with CR: a LF next belongs to it
     bool ended_ = false;   // a NUL was met
+    bool oddByte_ = false; // firstByte_ waits for the second byte of its unit
+    unsigned char firstByte_ = 0;
+    char16_t high_ = 0;    // a high surrogate waiting for its low one
     std::string head_;     // the first bytes, until the signature can be told
     std::string pending_;  // bytes of a line not yet ended, or the whole text
-    std::u16string scratch_;
+    std::u16string units_; // UTF-16: the line not yet ended
+    mutable std::u16string scratch_;
 };
 
 // Reads the file block by block into the splitter.
@@ -254,7 +337,7 @@ struct TLoadSinks {
                   // Growing as it goes works too.
               }
           }),
-          line([&load](std::u16string_view text) { load.lines.emplace_back(text); }) {}
+          line([&load](const TTextLine& text) { load.lines.emplace_back(text.Text()); }) {}
 
     const TStartSink start;
     const TLineSink line;
@@ -265,6 +348,11 @@ struct TLoadSinks {
 TReadResult ReadTextLines(const std::u16string& fileName, const TStartSink& start,
                           const TLineSink& line) {
     return ReadLines(fileName, start, line);
+}
+
+TReadResult ReadTextLines(const std::u16string& fileName, const TStartSink& start,
+                          const TTextSink& line) {
+    return ReadLines(fileName, start, [&line](const TTextLine& l) { line(l.Text()); });
 }
 
 TReadResult ReadTextLines(std::string_view bytes, std::size_t block, const TStartSink& start,
@@ -287,6 +375,12 @@ TReadResult ReadTextLines(std::string_view bytes, std::size_t block, const TStar
     } catch (...) {
         return TReadResult::Failed;
     }
+}
+
+TReadResult ReadTextLines(std::string_view bytes, std::size_t block, const TStartSink& start,
+                          const TTextSink& line) {
+    return ReadTextLines(bytes, block, start,
+                         TLineSink([&line](const TTextLine& l) { line(l.Text()); }));
 }
 
 TTextLoad LoadTextLines(const std::u16string& fileName) {

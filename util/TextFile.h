@@ -54,11 +54,48 @@ struct TTextStart {
     std::uint64_t size = 0; // in bytes, the signature included; 0 when not known
 };
 
+// One line as a reader of lines is handed it: its text, decoded when it is first asked for, and,
+// where the encoding allows, its bytes. They are offered for UTF-8 and for an ANSI code page in
+// which every ASCII byte stands for its own character and starts no other: a line whose bytes are
+// all ASCII is then its own text, and a reader can take it as it is without decoding it. The views
+// last for the call only.
+class TTextLine {
+public:
+    using TDecoder = std::u16string_view (*)(const void* context, std::string_view bytes);
+
+    explicit TTextLine(std::u16string_view text) : text_(text), decoded_(true) {}
+    TTextLine(std::string_view bytes, bool asciiAsIs, TDecoder decoder, const void* context)
+        : bytes_(bytes), asciiAsIs_(asciiAsIs), decoder_(decoder), context_(context) {}
+
+    // Whether Bytes holds the line's bytes, to be read as above.
+    bool HasBytes() const { return asciiAsIs_; }
+    std::string_view Bytes() const { return bytes_; }
+    std::u16string_view Text() const {
+        if (!decoded_) {
+            text_ = decoder_(context_, bytes_);
+            decoded_ = true;
+        }
+        return text_;
+    }
+
+private:
+    std::string_view bytes_;
+    bool asciiAsIs_ = false;
+    TDecoder decoder_ = nullptr;
+    const void* context_ = nullptr;
+    mutable std::u16string_view text_;
+    mutable bool decoded_ = false;
+};
+
 // The same as LoadTextLines, line by line: start is called once, before the first line, and each
-// line is handed to line as soon as it is decoded (the view lasts for the call only), so the file
-// is never held whole as a list of lines. Lines handed over before a late failure stay handed;
-// only Read means that the caller has seen the whole file. An exception from a callback ends the
-// reading: std::bad_alloc as OutOfMemory, any other as Failed.
+// line is handed to line as soon as it is split off, so the file is never held whole, decoded or
+// not. Lines handed over before a late failure stay handed; only Read means that the caller has
+// seen the whole file. An exception from a callback ends the reading: std::bad_alloc as
+// OutOfMemory, any other as Failed.
+TReadResult ReadTextLines(const std::u16string& fileName,
+                          const std::function<void(const TTextStart&)>& start,
+                          const std::function<void(const TTextLine&)>& line);
+// The same with each line handed over as its text.
 TReadResult ReadTextLines(const std::u16string& fileName,
                           const std::function<void(const TTextStart&)>& start,
                           const std::function<void(std::u16string_view)>& line);
@@ -67,6 +104,9 @@ TReadResult ReadTextLines(const std::u16string& fileName,
 // file reader hands it the blocks it reads (block 0: all in one), so that the text can be cut
 // anywhere without a file; start is told the size of bytes. Read, or OutOfMemory or Failed as
 // for a file when a callback throws.
+TReadResult ReadTextLines(std::string_view bytes, std::size_t block,
+                          const std::function<void(const TTextStart&)>& start,
+                          const std::function<void(const TTextLine&)>& line);
 TReadResult ReadTextLines(std::string_view bytes, std::size_t block,
                           const std::function<void(const TTextStart&)>& start,
                           const std::function<void(std::u16string_view)>& line);
