@@ -992,16 +992,23 @@ void ReserveForRecords(TJGdata& g, const TTextStart& start) {
         if (!next) break;
         p = static_cast<const char*>(next) + 1;
     }
-    const double scale = static_cast<double>(start.size) / static_cast<double>(start.head.size());
+    // Half as much again as the first block suggests: a file's mix changes along it, and an array
+    // that outgrows its room is copied, the old and the new one held at once.
+    const double scale =
+        1.5 * static_cast<double>(start.size) / static_cast<double>(start.head.size());
     const auto reserve = [scale](auto& array, int count, std::size_t lines) {
         const double more = static_cast<double>(lines) * scale;
         if (more >= 1000 && more < 1e12)
             array.reserve(static_cast<std::size_t>(count) + static_cast<std::size_t>(more) + 1000);
     };
     try {
-        reserve(g.EntNo, g.EntN, seen[0]);
+        // The tool turns points and markers into circles with order entries of their own: room
+        // for them now saves copying both arrays when they are added.
+        const std::size_t points = seen[EntKindPoint];
+        reserve(g.EntNo, g.EntN, seen[0] + points);
         g.ForEachKind([&](int kind, int count, auto& array) {
-            reserve(array, count, seen[static_cast<size_t>(kind)]);
+            reserve(array, count,
+                    seen[static_cast<size_t>(kind)] + (kind == EntKindCircle ? points : 0));
         });
     } catch (...) {
         // Without the room the arrays grow as they fill.

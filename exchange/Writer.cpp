@@ -271,6 +271,7 @@ int LiveEntries(const TJGdata& jg) {
 // several times. Only the capacity changes, never the length, and a store too big to reserve for
 // simply grows as usual.
 void ReserveLines(TJGdata& jg, int entries) {
+    if (jg.t_Stream.Writer() != nullptr) return; // the lines go to the file, not to the buffer
     jg.t_Mem.reserve(static_cast<size_t>(std::max(jg.t_MemN, 0)) +
                      2 * static_cast<size_t>(entries) + 1000);
 }
