@@ -24,6 +24,7 @@
 //     "<>" as a font name.
 #pragma once
 
+#include "exchange/Geometry.h"
 #include "exchange/JwwGaibu.h"
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
@@ -253,11 +254,8 @@ inline TObj Project(int kind, const TJwwEntDim& r, bool widths) {
     for (double v : {r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2}) o.R("line", v);
     o.TextStyle(r.txt);
     if (Blank(r.txt.st)) {
-        // A blank text is sent as the measured length, by the rule by which the appender stores
-        // it, and read back as that text.
-        TJGdata measure;
-        measure.A_Dim(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2, 0, 0, 1, 0, u"");
-        o.S("st", measure.EntDimN == 1 ? measure.EntDim[0].txt.st : u"(no measured length)");
+        // A blank text is sent as the measured length and read back as that text.
+        o.S("st", MeasuredLengthText(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2));
     } else {
         o.S("st", r.txt.st);
     }

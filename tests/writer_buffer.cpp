@@ -122,6 +122,28 @@ TEST_F(WriterFile, LinesInTheEncodingOfTheExchangeFile) {
     }
 }
 
+// A text holding a line break or a NUL would give the host a command of its own, or end the file
+// there and lose every line after it: each is written as a blank, buffered or streamed alike.
+TEST_F(WriterFile, BreaksInsideALineAreWrittenAsBlanks) {
+    const std::u16string hostile{u"a\r\nhd\0b", 7};
+    const std::u16string wide{u"\u5186\nhd", 4};
+    const std::string expected =
+        "hd\r\nch 0 0 1 0 \"a  hd b\r\nch 0 0 1 0 \"\x89\x7E hd\r\nx y\r\n";
+    for (const bool streamed : {false, true}) {
+        TJGdata jg;
+        const fs::path file = dir_ / "JWC_TEMP.TXT";
+        if (streamed) {
+            ASSERT_TRUE(jg.StreamTempFile(Name(file)));
+        }
+        jg.SendMem(u"hd");
+        jg.S_Text(0, 0, 0, 1, 0, hostile);
+        jg.S_Text(0, 0, 0, 1, 0, wide);
+        jg.SendMem(u"x\ny");
+        EXPECT_TRUE(jg.SaveTempFile(Name(file)));
+        EXPECT_EQ(ReadBytes(file), expected) << streamed;
+    }
+}
+
 TEST_F(WriterFile, StopThenSaveWritesOnlyWhatFollowedTheStop) {
     TJGdata jg;
     jg.S_Init();

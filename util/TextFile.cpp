@@ -470,6 +470,23 @@ void TTextFileWriter::Flush() {
     fill_ = 0;
 }
 
+namespace {
+
+// A reader of the file ends a line at CR or LF and the text at NUL, so one of them inside a line
+// would turn the rest of it into a command of its own, or cut off every line after it. Each is
+// written as a blank: a line given is a line read back.
+bool IsBreakUnit(char16_t c) {
+    return c == u'\r' || c == u'\n' || c == 0;
+}
+
+void BlankBreaks(char* p, char* end) {
+    auto* q = reinterpret_cast<unsigned char*>(p);
+    const auto* e = reinterpret_cast<const unsigned char*>(end);
+    while ((q = const_cast<unsigned char*>(FindBreak(q, e))) != e) *q++ = ' ';
+}
+
+} // namespace
+
 void TTextFileWriter::Line(std::string_view ascii) {
     if (!ok_) return;
     if (asciiAsIs_) {
@@ -477,12 +494,21 @@ void TTextFileWriter::Line(std::string_view ascii) {
         if (kChunk - fill_ >= ascii.size() + 2) {
             char* const out = buffer_.get() + fill_;
             std::memcpy(out, ascii.data(), ascii.size());
+            BlankBreaks(out, out + ascii.size());
             out[ascii.size()] = '\r';
             out[ascii.size() + 1] = '\n';
             fill_ += ascii.size() + 2;
             return;
         }
-        Put(ascii.data(), ascii.size());
+        while (!ascii.empty()) {
+            if (fill_ == kChunk) Flush();
+            const std::size_t k = std::min(ascii.size(), kChunk - fill_);
+            char* const out = buffer_.get() + fill_;
+            std::memcpy(out, ascii.data(), k);
+            BlankBreaks(out, out + k);
+            fill_ += k;
+            ascii.remove_prefix(k);
+        }
         Put("\r\n", 2);
         return;
     }
@@ -493,6 +519,11 @@ void TTextFileWriter::Line(std::string_view ascii) {
 
 void TTextFileWriter::Line(std::u16string_view text) {
     if (!ok_) return;
+    if (std::any_of(text.begin(), text.end(), IsBreakUnit)) {
+        blanked_.assign(text);
+        std::replace_if(blanked_.begin(), blanked_.end(), IsBreakUnit, u' ');
+        text = blanked_;
+    }
     if (asciiAsIs_ && IsAscii(text)) {
         while (!text.empty()) {
             if (fill_ == kChunk) Flush();

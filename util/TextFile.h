@@ -145,7 +145,8 @@ public:
 
     // Starts the new file, with the UTF-8 signature when utf8, else in the ANSI code page.
     bool Open(const std::u16string& fileName, bool utf8);
-    // One line and its CR LF: bytes that are all ASCII, or text to be encoded.
+    // One line and its CR LF: bytes that are all ASCII, or text to be encoded. A CR, LF or NUL
+    // inside the line is written as a blank, so that the line reads back as one line.
     void Line(std::string_view ascii);
     void Line(std::u16string_view text);
     // Drops every line written so far: the file begins again.
@@ -169,6 +170,7 @@ private:
     bool asciiAsIs_ = false;
     std::string encoded_;
     std::u16string widened_;
+    std::u16string blanked_;
 };
 
 } // namespace k802
