@@ -621,7 +621,14 @@ TEST(TextToNumber, SameValuesAsBeforeOnRandomTexts) {
         const std::u16string_view view(own.data(), own.size());
         const double value = TextToFloat(view), valueBefore = reference::TextToFloat(view);
         const int integer = TextToInt(view), integerBefore = reference::TextToInt(view);
-        if (Bits(value) != Bits(valueBefore) || integer != integerBefore) {
+        // The reader hands ASCII numbers over as bytes, read by a path of their own.
+        std::string bytes;
+        if (std::all_of(t.begin(), t.end(), [](char16_t c) { return c < 0x80; }))
+            bytes.assign(t.begin(), t.end());
+        const bool bytesAlike = bytes.size() != t.size() ||
+                                (Bits(TextToFloat(std::string_view(bytes))) == Bits(value) &&
+                                 TextToInt(std::string_view(bytes)) == integer);
+        if (Bits(value) != Bits(valueBefore) || integer != integerBefore || !bytesAlike) {
             ++failures;
             ADD_FAILURE() << "\"" << Utf8(t) << "\": " << value << " and " << integer << ", before "
                           << valueBefore << " and " << integerBefore;
