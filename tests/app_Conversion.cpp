@@ -1,7 +1,8 @@
 // The conversion after OK: which order entries are emptied, where the circles go, what they
 // inherit, and the command file that comes out.
-#include "AppFiles.h"
+#include "EscapeSource.h"
 #include "FakeView.h"
+#include "ScratchFolder.h"
 
 #include "app/Form1.h"
 #include "util/Platform.h"
@@ -16,10 +17,10 @@
 namespace k802 {
 namespace {
 
-using k802test::CrLf;
-using k802test::ReadBytes;
-using k802test::TScratchDir;
-using k802test::WriteBytes;
+using test::CrLf;
+using test::ReadBytes;
+using test::TScratchFolder;
+using test::WriteBytes;
 
 struct TChoice {
     bool points = true, markers = true;
@@ -29,7 +30,7 @@ struct TChoice {
 
 // The command file that one confirmed run writes for the exchange file given (none: no file).
 std::string Convert(const std::optional<std::string>& exchange, const TChoice& choice) {
-    TScratchDir dir;
+    TScratchFolder dir;
     if (exchange) WriteBytes(dir / "JWC_TEMP.TXT", *exchange);
     FakeView view;
     TForm1 form(view, (dir / "k802.exe").u16string());
@@ -119,7 +120,7 @@ TEST(Conversion, UnicodeExchangeFileIsAnsweredInUnicode) {
 }
 
 TEST(Conversion, AChosenKindWithNoObjectsChangesNothingInTheStore) {
-    TScratchDir dir;
+    TScratchFolder dir;
     WriteBytes(dir / "JWC_TEMP.TXT", CrLf({"0 0 1 1", "ci 0 0 5"}));
     FakeView view;
     TForm1 form(view, (dir / "k802.exe").u16string());
@@ -138,7 +139,7 @@ TEST(Conversion, ArraysEndAtTheNewCountsAndEveryConvertedEntryIsEmptied) {
     for (int i = 0; i < 1500; ++i)
         exchange += "0 " + std::to_string(i) + " 1 " + std::to_string(i) + "\r\npt " +
                     std::to_string(i) + " 7\r\n";
-    TScratchDir dir;
+    TScratchFolder dir;
     WriteBytes(dir / "JWC_TEMP.TXT", exchange);
     FakeView view;
     TForm1 form(view, (dir / "k802.exe").u16string());
@@ -162,8 +163,8 @@ TEST(Conversion, ArraysEndAtTheNewCountsAndEveryConvertedEntryIsEmptied) {
 }
 
 TEST(Conversion, EscapeHeldWhileWritingLeavesOnlyTheClosingLinesAndTheRunEndsNormally) {
-    SetEscapeSource([] { return true; });
-    TScratchDir dir;
+    const test::TEscapeSource escape([] { return true; });
+    TScratchFolder dir;
     WriteBytes(dir / "JWC_TEMP.TXT", CrLf({"lg1", "ly2", "pt 1 2"}));
     FakeView view;
     TForm1 form(view, (dir / "k802.exe").u16string());
@@ -171,10 +172,9 @@ TEST(Conversion, EscapeHeldWhileWritingLeavesOnlyTheClosingLinesAndTheRunEndsNor
     view.points = true;
     form.Button1Click();
     form.FormClose();
-    SetEscapeSource({});
     // "hd" is abandoned with the rest: the host deletes nothing and draws nothing new.
     EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), CrLf({"lg1", "ly2"}));
-    EXPECT_TRUE(k802test::Exists(dir / "k802.dat"));
+    EXPECT_TRUE(test::Exists(dir / "k802.dat"));
     EXPECT_EQ(form.Result, TRunResult::Stopped);
     EXPECT_TRUE(view.messages.empty());
 }
