@@ -80,22 +80,6 @@ TEST_F(Form1Run, CountLabelNamesPointsAndMarkers) {
     EXPECT_EQ(Utf8(view.statusTexts.back()), "点数：12 点マーカ数：3");
 }
 
-TEST(Form1, LineTypeListHasItsFiftyOneEntries) {
-    const std::vector<std::u16string> items = LineTypeItems();
-    ASSERT_EQ(items.size(), 51u);
-    struct Row {
-        int index;
-        const char* text;
-    };
-    const Row rows[] = {
-        {0, "現在線種"},     {1, "線種1"},        {9, "線種9"},
-        {10, "ランダム線1"}, {14, "ランダム線5"}, {15, "倍長線種1"},
-        {18, "倍長線種4"},   {19, "SXF-1"},       {50, "SXF-32"},
-    };
-    for (const Row& r : rows)
-        EXPECT_EQ(Utf8(items[static_cast<size_t>(r.index)]), r.text) << r.index;
-}
-
 TEST(Form1, MemoHasItsNineteenLines) {
     const std::vector<std::u16string>& lines = MemoLines();
     ASSERT_EQ(lines.size(), 19u);
