@@ -20,6 +20,7 @@ namespace k802 {
 namespace {
 
 using test::CrLf;
+using test::FakeView;
 using test::ReadBytes;
 using test::TScratchFolder;
 using test::Utf8;

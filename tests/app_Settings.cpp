@@ -17,6 +17,7 @@ namespace {
 
 using test::CrLf;
 using test::Exists;
+using test::FakeView;
 using test::ReadBytes;
 using test::TScratchFolder;
 using test::WriteBytes;

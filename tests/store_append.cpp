@@ -1,5 +1,6 @@
 #include "JGAccess.h"
 #include "StoreDump.h"
+#include "TextPrint.h"
 #include "exchange/JwwGaibu.h"
 #include "util/MyFunc.h"
 
@@ -87,7 +88,7 @@ TEST(AppendSetters, FontFallsBackToTheCurrentOne) {
         TJGdata g;
         g.CurFont = r.curFont;
         g.A_Font(r.fnt);
-        EXPECT_EQ(A::w_Font(g), r.w_Font) << test::Narrow(r.fnt);
+        EXPECT_EQ(A::w_Font(g), r.w_Font) << test::Utf8(r.fnt);
     }
 }
 
@@ -633,7 +634,7 @@ TEST(Appenders, DimensionTextIsTheMeasuredLengthWhenBlank) {
         TJGdata g;
         g.A_Dim(0, 0, r.lx2, r.ly2, 0, 0, 1, 0, r.m);
         ASSERT_EQ(g.EntDimN, 1) << r.lx2;
-        EXPECT_EQ(g.EntDim[0].txt.st, r.st) << r.lx2 << ' ' << test::Narrow(r.m);
+        EXPECT_EQ(g.EntDim[0].txt.st, r.st) << r.lx2 << ' ' << test::Utf8(r.m);
     }
 }
 

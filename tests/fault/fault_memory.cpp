@@ -18,6 +18,7 @@ namespace k802 {
 namespace {
 
 using test::CrLf;
+using test::FakeView;
 using test::ReadBytes;
 using test::TOutOfMemoryAfter;
 using test::TScratchFolder;
