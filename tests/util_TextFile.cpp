@@ -1,4 +1,5 @@
 #include "ScratchFolder.h"
+#include "TextPrint.h"
 
 #include "util/Platform.h"
 #include "util/TextFile.h"
@@ -25,6 +26,7 @@
 namespace k802 {
 namespace {
 using test::TScratchFolder;
+using test::Utf8;
 namespace fs = std::filesystem;
 
 using Lines = std::vector<std::u16string>;
@@ -389,7 +391,7 @@ TEST(ReadTextLines, FailuresCallNothingAndSayWhy) {
             ReadTextLines(
                 r.name, [&](const TTextStart&) { ++calls; }, [&](std::u16string_view) { ++calls; }),
             r.result)
-            << TextToUtf8(r.name);
+            << Utf8(r.name);
         EXPECT_EQ(calls, 0);
     }
     // An empty file is read: its encoding is told, and there are no lines.
