@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
-struct FakeView : k802::TForm1View {
+namespace k802::test {
+
+struct FakeView : TForm1View {
     // Every text given to LabelM, in order; each was repainted at once.
     std::vector<std::u16string> statusTexts;
     // Called as each status text is set, e.g. to look at the files at that moment.
@@ -54,3 +56,5 @@ struct FakeView : k802::TForm1View {
         events.push_back("close");
     }
 };
+
+} // namespace k802::test

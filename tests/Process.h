@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace k802test {
+namespace k802::test {
 
 struct TProgram {
     std::filesystem::path exe;
@@ -94,4 +94,4 @@ inline TExit Run(const TProgram& p) {
     return Wait(Start(p), p);
 }
 
-} // namespace k802test
+} // namespace k802::test

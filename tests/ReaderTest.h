@@ -2,6 +2,7 @@
 #pragma once
 
 #include "JGAccess.h"
+#include "TextPrint.h"
 #include "exchange/JwwGaibu.h"
 #include "util/TextFile.h"
 
@@ -13,11 +14,6 @@ namespace k802::test {
 
 inline void ParseLines(TJGdata& g, std::initializer_list<std::u16string_view> lines) {
     for (std::u16string_view line : lines) TJGdataAccess::ParseTempLine(g, std::u16string(line));
-}
-
-// For failure messages: GoogleTest cannot print UTF-16 text readably.
-inline std::string Utf8(std::u16string_view s) {
-    return TextToUtf8(s);
 }
 
 } // namespace k802::test

@@ -24,6 +24,7 @@
 //     "<>" as a font name.
 #pragma once
 
+#include "TextPrint.h"
 #include "exchange/Geometry.h"
 #include "exchange/JwwGaibu.h"
 #include "util/MyFunc.h"
@@ -41,9 +42,7 @@ namespace k802::roundtrip {
 
 constexpr double eps = 1e-10;
 
-inline std::string Utf8(std::u16string_view s) {
-    return TextToUtf8(s);
-}
+using test::Utf8;
 
 // ---------------------------------------------------------------- the writer's guards
 

@@ -1,9 +1,12 @@
 // The conversion after OK: which order entries are emptied, where the circles go, what they
 // inherit, and the command file that comes out.
-#include "AppFiles.h"
+#include "EscapeSource.h"
 #include "FakeView.h"
+#include "ScratchFolder.h"
+#include "TextPrint.h"
 
 #include "app/Form1.h"
+#include "util/MyFunc.h"
 #include "util/Platform.h"
 #include "util/TextFile.h"
 
@@ -16,10 +19,12 @@
 namespace k802 {
 namespace {
 
-using k802test::CrLf;
-using k802test::ReadBytes;
-using k802test::TScratchDir;
-using k802test::WriteBytes;
+using test::CrLf;
+using test::FakeView;
+using test::ReadBytes;
+using test::TScratchFolder;
+using test::Utf8;
+using test::WriteBytes;
 
 struct TChoice {
     bool points = true, markers = true;
@@ -29,7 +34,7 @@ struct TChoice {
 
 // The command file that one confirmed run writes for the exchange file given (none: no file).
 std::string Convert(const std::optional<std::string>& exchange, const TChoice& choice) {
-    TScratchDir dir;
+    TScratchFolder dir;
     if (exchange) WriteBytes(dir / "JWC_TEMP.TXT", *exchange);
     FakeView view;
     TForm1 form(view, (dir / "k802.exe").u16string());
@@ -85,25 +90,45 @@ TEST(Conversion, CircleCarriesTheSourceAttributesWithTheChosenLineTypeAndCurrent
               CrLf({"hd", "lg2", "ly5", "lc3", "lt31", "lw25", "z1", "ci 10 20 1.5"}));
 }
 
-TEST(Conversion, LineTypeEntryBecomesALineTypeCode) {
-    struct Row {
-        int entry;
-        const char* line; // the line-type command before the circle
+// Every entry of the line-type list the window is given, once chosen, gives the circles the line
+// type its text names, so that the list the user reads and the codes the conversion writes cannot
+// drift apart. The first entry is the host's current line type, the first "lt" of the file.
+TEST(Conversion, EachLineTypeEntryGivesTheTypeItNames) {
+    struct Family {
+        std::u16string_view name;
+        int firstCode; // the host's code for the family's type 1
     };
-    const Row rows[] = {
-        {0, "lt3"}, // the host's current line type, the first "lt" of the file
-        {9, "lt9"},
-        {10, "lt11"},
-        {50, "lt62"},
-    };
+    const Family families[] = {{u"線種", 1}, {u"ランダム線", 11}, {u"倍長線種", 16}, {u"SXF-", 31}};
+    std::vector<std::u16string> items;
+    {
+        TScratchFolder dir;
+        FakeView view;
+        TForm1 form(view, (dir / "k802.exe").u16string());
+        form.FormShow();
+        items = view.items;
+        form.FormClose();
+    }
+    ASSERT_EQ(items.size(), 51u); // the current type, 9 plain, 5 random, 4 double-length, 32 SXF
     const std::string exchange = CrLf({"lt3", "lt5", "pt 1 1"});
-    for (const Row& r : rows) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::u16string& item = items[i];
+        int code = 0;
+        if (i == 0) {
+            EXPECT_EQ(Utf8(item), "現在線種");
+            code = 3;
+        }
+        for (const Family& f : families) {
+            if (i == 0 || item.rfind(f.name, 0) != 0) continue;
+            const int n = TextToInt(std::u16string_view(item).substr(f.name.size()));
+            if (n >= 1 && IntToText(n) == item.substr(f.name.size())) code = f.firstCode + n - 1;
+        }
+        ASSERT_NE(code, 0) << "entry " << i << " names no line type: " << Utf8(item);
         TChoice choice;
-        choice.lineType = r.entry;
+        choice.lineType = static_cast<int>(i);
         const std::string out = Convert(exchange, choice);
-        EXPECT_NE(out.find("\r\n" + std::string(r.line) + "\r\nci 1 1 0.2\r\n"), std::string::npos)
-            << r.entry << "\n"
-            << out;
+        const std::string line = "\r\nlt" + std::to_string(code) + "\r\nci 1 1 0.2\r\n";
+        EXPECT_NE(out.find(line), std::string::npos) << "entry " << i << ", " << Utf8(item) << ":\n"
+                                                     << out;
     }
 }
 
@@ -119,7 +144,7 @@ TEST(Conversion, UnicodeExchangeFileIsAnsweredInUnicode) {
 }
 
 TEST(Conversion, AChosenKindWithNoObjectsChangesNothingInTheStore) {
-    TScratchDir dir;
+    TScratchFolder dir;
     WriteBytes(dir / "JWC_TEMP.TXT", CrLf({"0 0 1 1", "ci 0 0 5"}));
     FakeView view;
     TForm1 form(view, (dir / "k802.exe").u16string());
@@ -138,7 +163,7 @@ TEST(Conversion, ArraysEndAtTheNewCountsAndEveryConvertedEntryIsEmptied) {
     for (int i = 0; i < 1500; ++i)
         exchange += "0 " + std::to_string(i) + " 1 " + std::to_string(i) + "\r\npt " +
                     std::to_string(i) + " 7\r\n";
-    TScratchDir dir;
+    TScratchFolder dir;
     WriteBytes(dir / "JWC_TEMP.TXT", exchange);
     FakeView view;
     TForm1 form(view, (dir / "k802.exe").u16string());
@@ -162,8 +187,8 @@ TEST(Conversion, ArraysEndAtTheNewCountsAndEveryConvertedEntryIsEmptied) {
 }
 
 TEST(Conversion, EscapeHeldWhileWritingLeavesOnlyTheClosingLinesAndTheRunEndsNormally) {
-    SetEscapeSource([] { return true; });
-    TScratchDir dir;
+    const test::TEscapeSource escape([] { return true; });
+    TScratchFolder dir;
     WriteBytes(dir / "JWC_TEMP.TXT", CrLf({"lg1", "ly2", "pt 1 2"}));
     FakeView view;
     TForm1 form(view, (dir / "k802.exe").u16string());
@@ -171,10 +196,9 @@ TEST(Conversion, EscapeHeldWhileWritingLeavesOnlyTheClosingLinesAndTheRunEndsNor
     view.points = true;
     form.Button1Click();
     form.FormClose();
-    SetEscapeSource({});
     // "hd" is abandoned with the rest: the host deletes nothing and draws nothing new.
     EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), CrLf({"lg1", "ly2"}));
-    EXPECT_TRUE(k802test::Exists(dir / "k802.dat"));
+    EXPECT_TRUE(test::Exists(dir / "k802.dat"));
     EXPECT_EQ(form.Result, TRunResult::Stopped);
     EXPECT_TRUE(view.messages.empty());
 }

@@ -1,7 +1,8 @@
 // The window's behaviour, driven through a fake view: the start sequence, OK and Cancel, the
 // close sequence and what each of them leaves in the settings and exchange files.
-#include "AppFiles.h"
 #include "FakeView.h"
+#include "ScratchFolder.h"
+#include "TextPrint.h"
 
 #include "app/Form1.h"
 #include "util/TextFile.h"
@@ -14,15 +15,14 @@
 namespace k802 {
 namespace {
 
-using k802test::CrLf;
-using k802test::Exists;
-using k802test::ReadBytes;
-using k802test::TScratchDir;
-using k802test::WriteBytes;
+using test::CrLf;
+using test::Exists;
+using test::FakeView;
+using test::ReadBytes;
+using test::TScratchFolder;
+using test::WriteBytes;
 
-std::string U8(const std::u16string& s) {
-    return TextToUtf8(s);
-}
+using test::Utf8;
 
 // Three lines, two points and one marker, as the host hands them over.
 const std::string kSelection = CrLf({"lg0", "ly0", "lc1", "lt1", "0 0 10 0", "0 10 10 10",
@@ -44,10 +44,10 @@ int CountLines(const std::string& file, const std::string& prefix) {
 // One run of the tool in a scratch folder that stands for the executable's folder.
 class Form1Run : public ::testing::Test {
 protected:
-    TScratchDir dir;
+    TScratchFolder dir;
     FakeView view;
-    k802test::fs::path dat = dir / "k802.dat";
-    k802test::fs::path temp = dir / "JWC_TEMP.TXT";
+    test::fs::path dat = dir / "k802.dat";
+    test::fs::path temp = dir / "JWC_TEMP.TXT";
     TForm1 form{view, (dir / "k802.exe").u16string()};
 
     void Show(const std::string& exchange) {
@@ -66,42 +66,27 @@ TEST_F(Form1Run, StartWithoutSettingsShowsTheDefaultsAndTheCounts) {
     EXPECT_EQ(view.moves, (std::vector<std::pair<int, int>>{{50, 50}}));
     EXPECT_TRUE(view.points);
     EXPECT_TRUE(view.markers);
-    EXPECT_EQ(U8(view.radius), "0.2");
+    EXPECT_EQ(Utf8(view.radius), "0.2");
     EXPECT_EQ(view.lineType, 0);
     // The label is emptied first, then shows the counts.
     ASSERT_EQ(view.statusTexts.size(), 2u);
-    EXPECT_EQ(U8(view.statusTexts[0]), "");
-    EXPECT_EQ(U8(view.statusTexts[1]), "点数：5 点マーカ数：0");
+    EXPECT_EQ(Utf8(view.statusTexts[0]), "");
+    EXPECT_EQ(Utf8(view.statusTexts[1]), "点数：5 点マーカ数：0");
     EXPECT_FALSE(form.OKflag);
     EXPECT_FALSE(Exists(dat));
 }
 
 TEST_F(Form1Run, CountLabelNamesPointsAndMarkers) {
     Show(Points(12, 3));
-    EXPECT_EQ(U8(view.statusTexts.back()), "点数：12 点マーカ数：3");
-}
-
-TEST(Form1, LineTypeListHasItsFiftyOneEntries) {
-    const std::vector<std::u16string> items = LineTypeItems();
-    ASSERT_EQ(items.size(), 51u);
-    struct Row {
-        int index;
-        const char* text;
-    };
-    const Row rows[] = {
-        {0, "現在線種"},     {1, "線種1"},        {9, "線種9"},
-        {10, "ランダム線1"}, {14, "ランダム線5"}, {15, "倍長線種1"},
-        {18, "倍長線種4"},   {19, "SXF-1"},       {50, "SXF-32"},
-    };
-    for (const Row& r : rows) EXPECT_EQ(U8(items[static_cast<size_t>(r.index)]), r.text) << r.index;
+    EXPECT_EQ(Utf8(view.statusTexts.back()), "点数：12 点マーカ数：3");
 }
 
 TEST(Form1, MemoHasItsNineteenLines) {
     const std::vector<std::u16string>& lines = MemoLines();
     ASSERT_EQ(lines.size(), 19u);
-    EXPECT_EQ(U8(lines[0]), "◇レイヤグループ");
-    EXPECT_EQ(U8(lines[9]), "");
-    EXPECT_EQ(U8(lines[15]), "　Jw_cadのインストール・");
+    EXPECT_EQ(Utf8(lines[0]), "◇レイヤグループ");
+    EXPECT_EQ(Utf8(lines[9]), "");
+    EXPECT_EQ(Utf8(lines[15]), "　Jw_cadのインストール・");
     for (size_t i : {1u, 8u, 11u, 18u}) EXPECT_EQ(lines[i][0], u'\u3000') << i;
 }
 
@@ -121,7 +106,7 @@ TEST(Form1, OkConvertsTheChosenKinds) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "points " << r.points << " markers " << r.markers);
-        TScratchDir dir;
+        TScratchFolder dir;
         FakeView view;
         TForm1 form(view, (dir / "k802.exe").u16string());
         WriteBytes(dir / "JWC_TEMP.TXT", kSelection);
@@ -141,8 +126,8 @@ TEST(Form1, OkConvertsTheChosenKinds) {
         EXPECT_EQ(CountLines(out, "pt 5 6 1 0 3\r\n"), r.markersLeft);
         const TTextLoad settings = LoadTextLines((dir / "k802.dat").u16string());
         ASSERT_EQ(settings.lines.size(), 7u);
-        EXPECT_EQ(U8(settings.lines[2]), r.ch1);
-        EXPECT_EQ(U8(settings.lines[3]), r.ch2);
+        EXPECT_EQ(Utf8(settings.lines[2]), r.ch1);
+        EXPECT_EQ(Utf8(settings.lines[3]), r.ch2);
     }
 }
 
@@ -185,8 +170,8 @@ TEST(Form1, RadiusTextIsLimitedWithoutAMessage) {
         {u"100000000", 100000000, "100000000"},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(U8(r.text));
-        TScratchDir dir;
+        SCOPED_TRACE(Utf8(r.text));
+        TScratchFolder dir;
         const std::u16string exe = (dir / "k802.exe").u16string();
         WriteBytes(dir / "JWC_TEMP.TXT", kSelection);
         {
@@ -209,7 +194,7 @@ TEST(Form1, RadiusTextIsLimitedWithoutAMessage) {
         FakeView later;
         TForm1 next(later, exe);
         next.FormShow();
-        EXPECT_EQ(U8(later.radius), r.written);
+        EXPECT_EQ(Utf8(later.radius), r.written);
     }
 }
 
@@ -230,7 +215,7 @@ TEST(Form1, CancelAndOtherClosesWriteNothing) {
     const std::string settings = CrLf({"10", "20", "0", "1", "3", "-1", "7.5"});
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        TScratchDir dir;
+        TScratchFolder dir;
         WriteBytes(dir / "JWC_TEMP.TXT", kSelection);
         WriteBytes(dir / "k802.dat", settings);
         FakeView view;
@@ -260,8 +245,8 @@ TEST_F(Form1Run, WindowPositionIsTakenAtCloseAfterOk) {
     Close();
     const TTextLoad settings = LoadTextLines(dat.u16string());
     ASSERT_EQ(settings.lines.size(), 7u);
-    EXPECT_EQ(U8(settings.lines[0]), "321");
-    EXPECT_EQ(U8(settings.lines[1]), "-45");
+    EXPECT_EQ(Utf8(settings.lines[0]), "321");
+    EXPECT_EQ(Utf8(settings.lines[1]), "-45");
 }
 
 TEST_F(Form1Run, ProgressTextsComeInOrderBeforeAnythingIsWritten) {
@@ -296,8 +281,8 @@ TEST_F(Form1Run, CloseWithoutShowOrASecondCloseDoesNothing) {
     form2.FormShow();
     form2.Button1Click();
     form2.FormClose();
-    k802test::fs::remove(temp);
-    k802test::fs::remove(dat);
+    test::fs::remove(temp);
+    test::fs::remove(dat);
     form2.FormClose();
     EXPECT_FALSE(Exists(temp));
     EXPECT_FALSE(Exists(dat));
@@ -320,13 +305,13 @@ TEST(Form1, StartThatCannotUseTheFileSaysWhyAndClosesAsCancel) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        TScratchDir dir;
+        TScratchFolder dir;
         TFolderLock other;
         if (r.result == TRunResult::Busy) {
             WriteBytes(dir / "JWC_TEMP.TXT", kSelection);
             ASSERT_EQ(other.Take(dir.Folder()), TFolderLock::TResult::Held);
         } else {
-            k802test::fs::create_symlink("/proc/self/mem", dir / "JWC_TEMP.TXT");
+            test::fs::create_symlink("/proc/self/mem", dir / "JWC_TEMP.TXT");
         }
         FakeView view;
         TForm1 form(view, (dir / "k802.exe").u16string());
@@ -334,7 +319,7 @@ TEST(Form1, StartThatCannotUseTheFileSaysWhyAndClosesAsCancel) {
         EXPECT_EQ(form.Result, r.result);
         EXPECT_EQ(view.events, (std::vector<std::string>{"message", "close"}));
         ASSERT_EQ(view.messages.size(), 1u);
-        EXPECT_EQ(U8(view.messages[0]), r.message);
+        EXPECT_EQ(Utf8(view.messages[0]), r.message);
         // A front end that still forwards OK changes nothing.
         view.points = true;
         form.Button1Click();
@@ -358,15 +343,15 @@ TEST_F(Form1Run, FolderIsHeldUntilTheRunEnds) {
 TEST_F(Form1Run, CommandFileThatCannotBePutInPlaceIsReported) {
     // A folder where the command file should go: there is no exchange file to read, and the
     // answer cannot replace the folder.
-    k802test::fs::create_directory(temp);
+    test::fs::create_directory(temp);
     form.FormShow();
     view.points = true;
     form.Button1Click();
     Close();
     EXPECT_EQ(form.Result, TRunResult::WriteFailed);
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(U8(view.messages[0]), "JWC_TEMP.TXT を書き込めませんでした");
-    EXPECT_TRUE(k802test::fs::is_directory(temp));
+    EXPECT_EQ(Utf8(view.messages[0]), "JWC_TEMP.TXT を書き込めませんでした");
+    EXPECT_TRUE(test::fs::is_directory(temp));
     // The choices are kept all the same, for the user's next try.
     EXPECT_TRUE(Exists(dat));
 }

@@ -1,7 +1,8 @@
 // The settings file beside the executable: what each line does when read, the bytes written
 // after OK, and the locations that cannot be written.
-#include "AppFiles.h"
 #include "FakeView.h"
+#include "ScratchFolder.h"
+#include "TextPrint.h"
 
 #include "app/Form1.h"
 #include "util/TextFile.h"
@@ -14,15 +15,14 @@
 namespace k802 {
 namespace {
 
-using k802test::CrLf;
-using k802test::Exists;
-using k802test::ReadBytes;
-using k802test::TScratchDir;
-using k802test::WriteBytes;
+using test::CrLf;
+using test::Exists;
+using test::FakeView;
+using test::ReadBytes;
+using test::TScratchFolder;
+using test::WriteBytes;
 
-std::string U8(const std::u16string& s) {
-    return TextToUtf8(s);
-}
+using test::Utf8;
 
 std::string Utf16(const std::string& utf8, bool bigEndian) {
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
@@ -78,7 +78,7 @@ TEST(SettingsFile, EachLineIsReadConvertedAndLimited) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        TScratchDir dir;
+        TScratchFolder dir;
         if (!r.file.empty()) WriteBytes(dir / "k802.dat", r.file);
         FakeView view;
         TForm1 form(view, (dir / "k802.exe").u16string());
@@ -94,12 +94,12 @@ TEST(SettingsFile, EachLineIsReadConvertedAndLimited) {
         EXPECT_EQ(view.points, r.ch1);
         EXPECT_EQ(view.markers, r.ch2);
         EXPECT_EQ(view.lineType, r.ltp);
-        EXPECT_EQ(U8(view.radius), r.radius);
+        EXPECT_EQ(Utf8(view.radius), r.radius);
     }
 }
 
 TEST(SettingsFile, OkWithTheDefaultsWritesExactlyTheseBytes) {
-    TScratchDir dir;
+    TScratchFolder dir;
     FakeView view;
     TForm1 form(view, (dir / "k802.exe").u16string());
     form.FormShow();
@@ -110,7 +110,7 @@ TEST(SettingsFile, OkWithTheDefaultsWritesExactlyTheseBytes) {
 }
 
 TEST(SettingsFile, OkWritesTheChoicesOfTheWindow) {
-    TScratchDir dir;
+    TScratchFolder dir;
     // A width edited by hand is read, but OK always puts -1 back.
     WriteBytes(dir / "k802.dat", Utf16(CrLf({"1", "2", "1", "1", "0", "300", "0.2"}), false));
     FakeView view;
@@ -143,13 +143,13 @@ TEST(SettingsFile, NameFollowsTheExecutable) {
         FakeView view;
         TForm1 form(view, r.exe);
         form.FormShow();
-        EXPECT_EQ(U8(form.DatFile), U8(r.dat));
-        EXPECT_EQ(U8(ExeDir), U8(r.folder));
+        EXPECT_EQ(Utf8(form.DatFile), Utf8(r.dat));
+        EXPECT_EQ(Utf8(ExeDir), Utf8(r.folder));
     }
 }
 
 TEST(SettingsFile, UnwritableLocationIsNoFailureOfTheRun) {
-    TScratchDir dir;
+    TScratchFolder dir;
     // The "folder" of the settings file is a regular file, so nothing can be created in it, even
     // by root.
     WriteBytes(dir / "blocker", "x");
@@ -168,9 +168,9 @@ TEST(SettingsFile, UnwritableLocationIsNoFailureOfTheRun) {
 TEST(SettingsFile, ExistingFileThatMayNotBeWrittenIsLeftAsItWas) {
     // A kernel setting that even root may read but not write stands in for a locked file.
     const char* target = "/proc/sys/kernel/ostype";
-    TScratchDir dir;
+    TScratchFolder dir;
     std::error_code ec;
-    k802test::fs::create_symlink(target, dir / "k802.dat", ec);
+    test::fs::create_symlink(target, dir / "k802.dat", ec);
     if (ec || std::ofstream(target, std::ios::app)) GTEST_SKIP() << "no read-only file to stand in";
     FakeView view;
     TForm1 form(view, (dir / "k802.exe").u16string());
@@ -178,10 +178,10 @@ TEST(SettingsFile, ExistingFileThatMayNotBeWrittenIsLeftAsItWas) {
     view.points = view.markers = true;
     form.Button1Click();
     form.FormClose();
-    EXPECT_EQ(k802test::fs::read_symlink(dir / "k802.dat"), target);
-    EXPECT_EQ(std::distance(k802test::fs::directory_iterator(dir.path),
-                            k802test::fs::directory_iterator()),
-              2); // the link and the command file
+    EXPECT_EQ(test::fs::read_symlink(dir / "k802.dat"), target);
+    EXPECT_EQ(
+        std::distance(test::fs::directory_iterator(dir.Path()), test::fs::directory_iterator()),
+        2); // the link and the command file
 }
 #endif
 

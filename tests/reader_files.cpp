@@ -1,14 +1,10 @@
 // Loading whole exchange files: encodings, line breaks, missing and empty files.
 #include "ReaderTest.h"
+#include "ScratchFolder.h"
 #include "StoreDump.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,27 +18,14 @@ std::u16string Fixture(const char* name) {
     return Utf8ToText(std::string(K802_FIXTURES) + "/" + name);
 }
 
-// A file in the test's own temporary folder, removed with it.
-class TempFile {
+// An exchange file holding the bytes given, alone in a scratch folder that goes with it.
+class TExchangeFile {
 public:
-    explicit TempFile(std::string_view bytes) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                (std::string("k802-reader-") + info->name() + "-" +
-                 std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".txt");
-        std::ofstream(path_, std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    ~TempFile() {
-        std::error_code ec;
-        std::filesystem::remove(path_, ec);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    std::u16string Name() const { return Utf8ToText(path_.string()); }
+    explicit TExchangeFile(std::string_view bytes) { dir_.Write("JWC_TEMP.TXT", bytes); }
+    std::u16string Name() const { return dir_.Name("JWC_TEMP.TXT"); }
 
 private:
-    std::filesystem::path path_;
+    test::TScratchFolder dir_;
 };
 
 TEST(OpenTempFile, SameDrawingInEveryEncoding) {
@@ -100,7 +83,7 @@ TEST(OpenTempFile, FilesWithNothingToRead) {
     const std::string empty = DumpStore(fresh);
     for (std::string_view bytes :
          {""sv, "\r\n\r\n"sv, "   \r\n\t\t\n  \r"sv, "\"\r\n"sv, "\xEF\xBB\xBF"sv, "\xFF\xFE"sv}) {
-        TempFile file(bytes);
+        TExchangeFile file(bytes);
         TJGdata g;
         EXPECT_TRUE(g.OpenTempFile(file.Name()));
         g.MojiCode = false;
@@ -135,7 +118,7 @@ TEST(OpenTempFile, LineBreaksAndTheLastLine) {
          1},
     };
     for (const Row& r : rows) {
-        TempFile file(r.bytes);
+        TExchangeFile file(r.bytes);
         TJGdata g;
         EXPECT_TRUE(g.OpenTempFile(file.Name()));
         EXPECT_EQ(g.EntCircN, r.circles) << r.bytes.size();
@@ -150,7 +133,7 @@ TEST(OpenTempFile, LargeFileReadsEveryRecord) {
     for (int i = 0; i < 30000; ++i) bytes += "ci 0 0 " + std::to_string(i + 1) + "\r\n";
     for (int i = 0; i < 30000; ++i) bytes += "0 0 " + std::to_string(i) + " 1\n";
     bytes += "pt 5 5"; // the last line, without a break
-    TempFile file(bytes);
+    TExchangeFile file(bytes);
     TJGdata g;
     ASSERT_TRUE(g.OpenTempFile(file.Name()));
     EXPECT_TRUE(g.MojiCode);
@@ -164,7 +147,7 @@ TEST(OpenTempFile, LargeFileReadsEveryRecord) {
 }
 
 TEST(OpenTempFile, WithoutSignatureUtf8BytesAreReadAsAnsi) {
-    TempFile file("lyn 壁\r\nci 0 0 1\r\n");
+    TExchangeFile file("lyn 壁\r\nci 0 0 1\r\n");
     TJGdata g;
     EXPECT_TRUE(g.OpenTempFile(file.Name()));
     EXPECT_FALSE(g.MojiCode);
@@ -189,8 +172,7 @@ TEST(OpenTempText, GivesTheStoreOfTheFile) {
          {"reader-drawing-utf8.txt", "reader-drawing-cp932.txt", "reader-drawing-utf16le.txt"}) {
         TJGdata fromFile;
         ASSERT_TRUE(fromFile.OpenTempFile(Fixture(file))) << file;
-        std::ifstream in(std::string(K802_FIXTURES) + "/" + file, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        const std::string bytes = test::ReadBytes(std::string(K802_FIXTURES) + "/" + file);
         for (std::size_t block : {0, 1, 7, 4096}) {
             TJGdata fromMemory;
             ASSERT_TRUE(TJGdataAccess::OpenTempText(fromMemory, bytes, block)) << file;

@@ -1,5 +1,6 @@
 #include "JGAccess.h"
 #include "StoreDump.h"
+#include "TextPrint.h"
 #include "exchange/JwwGaibu.h"
 #include "util/MyFunc.h"
 
@@ -87,7 +88,7 @@ TEST(AppendSetters, FontFallsBackToTheCurrentOne) {
         TJGdata g;
         g.CurFont = r.curFont;
         g.A_Font(r.fnt);
-        EXPECT_EQ(A::w_Font(g), r.w_Font) << test::Narrow(r.fnt);
+        EXPECT_EQ(A::w_Font(g), r.w_Font) << test::Utf8(r.fnt);
     }
 }
 
@@ -195,7 +196,10 @@ TEST(Appenders, StoreTheRecordWithTheWorkingAttributes) {
              const TJwwEntLine& e = g.EntLine[0];
              ExpectAttr(e.att, kWorking, "line");
              EXPECT_EQ(e.CrvNo, 0);
-             EXPECT_EQ(e.x1 + e.y1 * 10 + e.x2 * 100 + e.y2 * 1000, 4321);
+             EXPECT_EQ(e.x1, 1);
+             EXPECT_EQ(e.y1, 2);
+             EXPECT_EQ(e.x2, 3);
+             EXPECT_EQ(e.y2, 4);
          }},
         {"line 1e-10 long", [](TJGdata& g) { g.A_Line(0, 0, 1e-10, 0); }, EntKindLine,
          [](const TJGdata& g) { EXPECT_EQ(g.EntLine[0].x2, 1e-10); }},
@@ -209,7 +213,9 @@ TEST(Appenders, StoreTheRecordWithTheWorkingAttributes) {
          [](const TJGdata& g) {
              const TJwwEntMark& e = g.EntMark[0];
              ExpectAttr(e.att, WithCol(8), "marker");
-             EXPECT_EQ(e.px + e.py * 10 + e.bai * 100, 321);
+             EXPECT_EQ(e.px, 1);
+             EXPECT_EQ(e.py, 2);
+             EXPECT_EQ(e.bai, 3);
              EXPECT_EQ(e.ang, 30);
              EXPECT_EQ(e.cod, 11);
          }},
@@ -225,7 +231,11 @@ TEST(Appenders, StoreTheRecordWithTheWorkingAttributes) {
          [](const TJGdata& g) {
              const TJwwEntArc& e = g.EntArc[0];
              ExpectAttr(e.att, kWorking, "arc");
-             EXPECT_EQ(e.cx + e.cy * 10 + e.cr * 100 + e.sa * 1000 + e.ea * 10000, 54321);
+             EXPECT_EQ(e.cx, 1);
+             EXPECT_EQ(e.cy, 2);
+             EXPECT_EQ(e.cr, 3);
+             EXPECT_EQ(e.sa, 4);
+             EXPECT_EQ(e.ea, 5);
              EXPECT_EQ(e.he, 0.5);
              EXPECT_EQ(e.ka, 7);
          }},
@@ -243,7 +253,10 @@ TEST(Appenders, StoreTheRecordWithTheWorkingAttributes) {
              EXPECT_EQ(e.mw, 1.5);
              EXPECT_EQ(e.mh, 2.5);
              EXPECT_EQ(e.md, 0.5);
-             EXPECT_EQ(e.x1 + e.y1 * 10 + e.x2 * 100 + e.y2 * 1000, 4321);
+             EXPECT_EQ(e.x1, 1);
+             EXPECT_EQ(e.y1, 2);
+             EXPECT_EQ(e.x2, 3);
+             EXPECT_EQ(e.y2, 4);
              EXPECT_EQ(e.fo, u"F");
              EXPECT_EQ(e.st, u"  a b "); // stored as given, blanks and all
          }},
@@ -256,11 +269,14 @@ TEST(Appenders, StoreTheRecordWithTheWorkingAttributes) {
              ExpectAttr(e.lin.att, kWorking, "dimension line");
              ExpectAttr(e.txt.att, WithCol(9), "dimension text");
              EXPECT_EQ(e.lin.CrvNo, 0);
-             EXPECT_EQ(e.lin.x2 + e.lin.y2 * 10, 43);
+             EXPECT_EQ(e.lin.x2, 3);
+             EXPECT_EQ(e.lin.y2, 4);
              EXPECT_EQ(e.txt.no, 2);
              EXPECT_EQ(e.txt.cc, 3);
              EXPECT_EQ(e.txt.mh, 2.5);
-             EXPECT_EQ(e.txt.x1 + e.txt.y1 * 10 + e.txt.x2 * 100, 121);
+             EXPECT_EQ(e.txt.x1, 1);
+             EXPECT_EQ(e.txt.y1, 2);
+             EXPECT_EQ(e.txt.x2, 1);
              EXPECT_EQ(e.txt.fo, u"F");
              EXPECT_EQ(e.txt.st, u"5");
          }},
@@ -269,33 +285,49 @@ TEST(Appenders, StoreTheRecordWithTheWorkingAttributes) {
              const TJwwEntSld2& e = g.EntSld2[0];
              ExpectAttr(e.att, kWorking, "solid2"); // the solid colour goes to Color only
              EXPECT_EQ(e.Color, kSolid);
-             EXPECT_EQ(e.x1 + e.y1 * 10 + e.x2 * 100 + e.y2 * 1000, 4321);
+             EXPECT_EQ(e.x1, 1);
+             EXPECT_EQ(e.y1, 2);
+             EXPECT_EQ(e.x2, 3);
+             EXPECT_EQ(e.y2, 4);
          }},
         {"three-point solid", [](TJGdata& g) { g.A_Solid3(1, 2, 3, 4, 5, 6); }, EntKindSolid3,
          [](const TJGdata& g) {
              const TJwwEntSld3& e = g.EntSld3[0];
              ExpectAttr(e.att, kWorking, "solid3");
              EXPECT_EQ(e.Color, kSolid);
-             EXPECT_EQ(e.x1 + e.y1 * 10 + e.x2 * 100 + e.y2 * 1e3 + e.x3 * 1e4 + e.y3 * 1e5,
-                       654321);
+             EXPECT_EQ(e.x1, 1);
+             EXPECT_EQ(e.y1, 2);
+             EXPECT_EQ(e.x2, 3);
+             EXPECT_EQ(e.y2, 4);
+             EXPECT_EQ(e.x3, 5);
+             EXPECT_EQ(e.y3, 6);
          }},
         {"four-point solid", [](TJGdata& g) { g.A_Solid4(1, 2, 3, 4, 5, 6, 7, 8); }, EntKindSolid4,
          [](const TJGdata& g) {
              const TJwwEntSld4& e = g.EntSld4[0];
              ExpectAttr(e.att, kWorking, "solid4");
              EXPECT_EQ(e.Color, kSolid);
-             EXPECT_EQ(e.x1 + e.y1 * 10 + e.x2 * 100 + e.y2 * 1e3 + e.x3 * 1e4 + e.y3 * 1e5 +
-                           e.x4 * 1e6 + e.y4 * 1e7,
-                       87654321);
+             EXPECT_EQ(e.x1, 1);
+             EXPECT_EQ(e.y1, 2);
+             EXPECT_EQ(e.x2, 3);
+             EXPECT_EQ(e.y2, 4);
+             EXPECT_EQ(e.x3, 5);
+             EXPECT_EQ(e.y3, 6);
+             EXPECT_EQ(e.x4, 7);
+             EXPECT_EQ(e.y4, 8);
          }},
         {"circle solid", [](TJGdata& g) { g.A_SolidC(1, 2, 3, 4, 5, 6, 7, -1); }, EntKindSolidC,
          [](const TJGdata& g) {
              const TJwwEntSldC& e = g.EntSldC[0];
              ExpectAttr(e.att, kWorking, "solidC");
              EXPECT_EQ(e.Color, kSolid);
-             EXPECT_EQ(e.cx + e.cy * 10 + e.cr * 100 + e.he * 1e3 + e.ka * 1e4 + e.sa * 1e5 +
-                           e.da * 1e6,
-                       7654321);
+             EXPECT_EQ(e.cx, 1);
+             EXPECT_EQ(e.cy, 2);
+             EXPECT_EQ(e.cr, 3);
+             EXPECT_EQ(e.he, 4);
+             EXPECT_EQ(e.ka, 5);
+             EXPECT_EQ(e.sa, 6);
+             EXPECT_EQ(e.da, 7);
              EXPECT_EQ(e.fl, -1);
          }},
         {"se solid", [](TJGdata& g) { g.A_SolidD(1, 2, 3, 4, 5, 6, 7, 100); }, EntKindSolidD,
@@ -304,9 +336,13 @@ TEST(Appenders, StoreTheRecordWithTheWorkingAttributes) {
              EXPECT_EQ(g.EntSldCN, 0);
              const TJwwEntSldC& e = g.EntSldE[0];
              EXPECT_EQ(e.Color, kSolid);
-             EXPECT_EQ(e.cx + e.cy * 10 + e.cr * 100 + e.he * 1e3 + e.ka * 1e4 + e.sa * 1e5 +
-                           e.da * 1e6,
-                       7654321);
+             EXPECT_EQ(e.cx, 1);
+             EXPECT_EQ(e.cy, 2);
+             EXPECT_EQ(e.cr, 3);
+             EXPECT_EQ(e.he, 4);
+             EXPECT_EQ(e.ka, 5);
+             EXPECT_EQ(e.sa, 6);
+             EXPECT_EQ(e.da, 7);
              EXPECT_EQ(e.fl, 100);
          }},
         {"ring solid", [](TJGdata& g) { g.A_SolidO(1, 2, 3, 4, 5, 6, 7, 2.5); }, EntKindSolidO,
@@ -314,9 +350,13 @@ TEST(Appenders, StoreTheRecordWithTheWorkingAttributes) {
              const TJwwEntSldD& e = g.EntSldO[0];
              ExpectAttr(e.att, kWorking, "solidO");
              EXPECT_EQ(e.Color, kSolid);
-             EXPECT_EQ(e.cx + e.cy * 10 + e.cr * 100 + e.he * 1e3 + e.ka * 1e4 + e.sa * 1e5 +
-                           e.da * 1e6,
-                       7654321);
+             EXPECT_EQ(e.cx, 1);
+             EXPECT_EQ(e.cy, 2);
+             EXPECT_EQ(e.cr, 3);
+             EXPECT_EQ(e.he, 4);
+             EXPECT_EQ(e.ka, 5);
+             EXPECT_EQ(e.sa, 6);
+             EXPECT_EQ(e.da, 7);
              EXPECT_EQ(e.ri, 2.5);
          }},
         {"sg solid", [](TJGdata& g) { g.A_SolidG(1, 2, 3, -4, 5, 6, 7, 1e-9); }, EntKindSolidG,
@@ -467,6 +507,32 @@ TEST(Appenders, ExplicitFormPutsItsBlockOnTheNewRecord) {
     }
 }
 
+// Each record takes a copy of the attributes in force when it was appended: the working set for
+// the plain form, the block given for the explicit one. Changing either afterwards moves nothing
+// already stored, and the next plain append takes the working set as it now stands.
+TEST(Appenders, RecordsKeepTheAttributesTheyWereAppendedWith) {
+    TJGdata g;
+    SetWorking(g);
+    TJwwEntAttr at{11, 12, 13, 14, 15, 16, 17};
+    g.A_Line(0, 0, 1, 0);
+    g.A_Line(at, 0, 0, 2, 0);
+    at.Col = 40;
+    A::w_IPNo(g) = 21;
+    g.A_LGrp(22);
+    g.A_Lay(23);
+    g.A_Col(24, 0);
+    g.A_Ltp(25, 0);
+    g.A_Wid(26);
+    g.A_Attr(4);
+    g.A_Line(0, 0, 3, 0);
+    ASSERT_EQ(g.EntLineN, 3);
+    ExpectAttr(g.EntLine[0].att, kWorking, "first, plain");
+    ExpectAttr(g.EntLine[1].att, {11, 12, 13, 14, 15, 16, 17}, "second, explicit");
+    ExpectAttr(g.EntLine[2].att, {21, 22, 23, 24, 25, 26, 4}, "third, plain");
+    // The explicit form leaves the working set alone.
+    EXPECT_EQ(A::w_Col(g), 24);
+}
+
 TEST(Appenders, ExplicitDimensionKeepsTheStyleColourOfItsText) {
     struct Row {
         int mjs;
@@ -568,7 +634,7 @@ TEST(Appenders, DimensionTextIsTheMeasuredLengthWhenBlank) {
         TJGdata g;
         g.A_Dim(0, 0, r.lx2, r.ly2, 0, 0, 1, 0, r.m);
         ASSERT_EQ(g.EntDimN, 1) << r.lx2;
-        EXPECT_EQ(g.EntDim[0].txt.st, r.st) << r.lx2 << ' ' << test::Narrow(r.m);
+        EXPECT_EQ(g.EntDim[0].txt.st, r.st) << r.lx2 << ' ' << test::Utf8(r.m);
     }
 }
 

@@ -16,7 +16,11 @@ TEST(Store, NewInstanceHasTheDefaults) {
     TJGdata g;
     EXPECT_EQ(g.EntN, 0);
     EXPECT_TRUE(g.EntNo.empty());
-    EXPECT_EQ(g.EntCircN + g.EntLineN + g.EntSldGN + g.t_MemN + g.t_PLineN, 0);
+    EXPECT_EQ(g.EntCircN, 0);
+    EXPECT_EQ(g.EntLineN, 0);
+    EXPECT_EQ(g.EntSldGN, 0);
+    EXPECT_EQ(g.t_MemN, 0);
+    EXPECT_EQ(g.t_PLineN, 0);
     for (int i = 1; i <= 10; ++i) {
         const TJwwMojisyu& m = g.Mojisyu[static_cast<size_t>(i)];
         EXPECT_EQ(m.W, 3.0) << i;
@@ -39,12 +43,18 @@ TEST(Store, NewInstanceHasTheDefaults) {
     EXPECT_EQ(A::w_MjsW(g), 2.0);
     EXPECT_EQ(A::w_PtCol(g), 1);
     EXPECT_EQ(A::w_SlCol(g), 0);
-    EXPECT_TRUE(A::w_FlgLGrp(g) && A::w_FlgSCol(g));
+    EXPECT_TRUE(A::w_FlgLGrp(g));
+    EXPECT_TRUE(A::w_FlgSCol(g));
 
     const TJwwEntLine& s = g.EntSunLine;
     EXPECT_EQ(s.att.Col, 1);
     EXPECT_EQ(s.att.Ltp, 1);
-    EXPECT_EQ(s.att.IPNo + s.att.LGrp + s.att.Lay + s.att.Wid + s.att.Attr + s.CrvNo, 0);
+    EXPECT_EQ(s.att.IPNo, 0);
+    EXPECT_EQ(s.att.LGrp, 0);
+    EXPECT_EQ(s.att.Lay, 0);
+    EXPECT_EQ(s.att.Wid, 0);
+    EXPECT_EQ(s.att.Attr, 0);
+    EXPECT_EQ(s.CrvNo, 0);
     EXPECT_EQ(s.x1, 0.0);
     EXPECT_EQ(s.y1, 0.0);
     EXPECT_EQ(s.x2, 1.0);
@@ -55,7 +65,13 @@ TEST(Store, NewInstanceHasTheDefaults) {
     EXPECT_EQ(g.LayStat.size(), 256u);
     EXPECT_EQ(g.LayName.size(), 256u);
     ASSERT_EQ(g.IPoints.size(), 100u);
-    for (const TJwwIndPoint& p : g.IPoints) EXPECT_FALSE(p.flg || p.x || p.y || p.sta);
+    for (size_t i = 0; i < g.IPoints.size(); ++i) {
+        const TJwwIndPoint& p = g.IPoints[i];
+        EXPECT_FALSE(p.flg) << i;
+        EXPECT_EQ(p.x, 0.0) << i;
+        EXPECT_EQ(p.y, 0.0) << i;
+        EXPECT_EQ(p.sta, 0) << i;
+    }
     for (int v : g.RGB) EXPECT_EQ(v, 0);
 }
 
@@ -188,55 +204,6 @@ TEST(Store, OrderListFollowsTheStoringOrderAcrossKinds) {
     EXPECT_EQ(g.EntSldCN, 1);
 }
 
-TEST(Store, SetEntAttrStampsTheWorkingAttributesOnly) {
-    TJGdata g;
-    A::w_IPNo(g) = 1;
-    A::w_LGrp(g) = 2;
-    A::w_Lay(g) = 3;
-    A::w_Col(g) = 4;
-    A::w_Ltp(g) = 5;
-    A::w_Wid(g) = 6;
-    A::w_Attr(g) = 7;
-    A::w_PtCol(g) = 8;
-    A::w_SlCol(g) = 9;
-    TJwwEntLine line;
-    line.CrvNo = 11;
-    line.x1 = 12;
-    TJwwEntSld2 solid;
-    solid.Color = 0x123456;
-    g.SetEntAttr(line.att);
-    g.SetEntAttr(solid.att);
-    for (const TJwwEntAttr& a : {line.att, solid.att}) {
-        EXPECT_EQ(a.IPNo, 1);
-        EXPECT_EQ(a.LGrp, 2);
-        EXPECT_EQ(a.Lay, 3);
-        EXPECT_EQ(a.Col, 4);
-        EXPECT_EQ(a.Ltp, 5);
-        EXPECT_EQ(a.Wid, 6);
-        EXPECT_EQ(a.Attr, 7);
-    }
-    EXPECT_EQ(line.CrvNo, 11);
-    EXPECT_EQ(line.x1, 12);
-    EXPECT_EQ(solid.Color, 0x123456);
-
-    A::w_Col(g) = 40;
-    g.SetEntAttr(line.att);
-    EXPECT_EQ(line.att.Col, 40);
-}
-
-TEST(Store, CopyEntAttrCopiesAllSevenFields) {
-    const TJwwEntAttr from{9, 1, 2, 3, 4, 5, 6};
-    TJwwEntAttr to;
-    TJGdata::CopyEntAttr(to, from);
-    EXPECT_EQ(to.IPNo, 9);
-    EXPECT_EQ(to.LGrp, 1);
-    EXPECT_EQ(to.Lay, 2);
-    EXPECT_EQ(to.Col, 3);
-    EXPECT_EQ(to.Ltp, 4);
-    EXPECT_EQ(to.Wid, 5);
-    EXPECT_EQ(to.Attr, 6);
-}
-
 // A count left beside a released array would let the next append or re-emission index past its
 // end, so DataFree clears the counts with the arrays.
 TEST(Store, DataFreeLeavesNoCountBehindAndTheStoreUsable) {
@@ -252,7 +219,10 @@ TEST(Store, DataFreeLeavesNoCountBehindAndTheStoreUsable) {
     EXPECT_EQ(g.EntCircN, 0);
     EXPECT_EQ(g.t_MemN, 0);
     EXPECT_EQ(g.IPointN, 0);
-    EXPECT_TRUE(g.EntNo.empty() && g.EntLine.empty() && g.EntCirc.empty() && g.LayName.empty());
+    EXPECT_TRUE(g.EntNo.empty());
+    EXPECT_TRUE(g.EntLine.empty());
+    EXPECT_TRUE(g.EntCirc.empty());
+    EXPECT_TRUE(g.LayName.empty());
     EXPECT_EQ(g.ZumenXsize, 1189.0); // other fields stay
 
     g.A_Circle(0, 0, 2);

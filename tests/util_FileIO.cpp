@@ -1,7 +1,7 @@
 // Files replaced in one step, what a killed run leaves behind, a folder's lock, and file names
 // that are bytes. These run in the Windows build too (under Wine), where the replacement and the
 // lock take their Win32 forms.
-#include "TempFolder.h"
+#include "ScratchFolder.h"
 
 #include "util/FileIO.h"
 #include "util/Platform.h"
@@ -18,13 +18,12 @@
 #include <unistd.h>
 #endif
 
-using namespace k802;
-using k802test::TempFolder;
+namespace k802 {
+namespace {
+using test::TScratchFolder;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::vector<std::string> Names(const TempFolder& dir) {
+std::vector<std::string> Names(const TScratchFolder& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.Path(u"")))
         names.push_back(e.path().filename().string());
@@ -46,10 +45,8 @@ bool ModesHold() {
 #endif
 }
 
-} // namespace
-
 TEST(TReplacement, PutsTheNewFileInPlaceInOneStep) {
-    TempFolder dir;
+    TScratchFolder dir;
     dir.Write(u"JWC_TEMP.TXT", "the host's file");
     const std::u16string target = dir.Name(u"JWC_TEMP.TXT");
     {
@@ -70,7 +67,7 @@ TEST(TReplacement, PutsTheNewFileInPlaceInOneStep) {
 }
 
 TEST(TReplacement, GivenUpOrFailedLeavesTheOldFileAndNothingBeside) {
-    TempFolder dir;
+    TScratchFolder dir;
     dir.Write(u"a.txt", "old");
     {
         TReplacement r;
@@ -92,7 +89,7 @@ TEST(TReplacement, GivenUpOrFailedLeavesTheOldFileAndNothingBeside) {
 
 TEST(TReplacement, ReadOnlyFileIsNotReplaced) {
     if (!ModesHold()) GTEST_SKIP() << "root passes file modes by; the fault tests cover this";
-    TempFolder dir;
+    TScratchFolder dir;
     dir.Write(u"a.txt", "old");
     fs::permissions(dir.Path(u"a.txt"),
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -104,7 +101,7 @@ TEST(TReplacement, ReadOnlyFileIsNotReplaced) {
 }
 
 TEST(TReplacement, TwoAtOnceNeverShareANewFile) {
-    TempFolder dir;
+    TScratchFolder dir;
     const std::u16string target = dir.Name(u"a.txt");
     TReplacement first, second;
     ASSERT_TRUE(first.Open(target));
@@ -119,7 +116,7 @@ TEST(TReplacement, TwoAtOnceNeverShareANewFile) {
 }
 
 TEST(SaveTextLines, FailureLeavesTheOldFile) {
-    TempFolder dir;
+    TScratchFolder dir;
     dir.Write(u"out.txt", "old");
     fs::create_directory(dir.Path(u"folder"));
     EXPECT_FALSE(SaveTextLines(dir.Name(u"folder"), {u"a"}, false));
@@ -129,7 +126,7 @@ TEST(SaveTextLines, FailureLeavesTheOldFile) {
 }
 
 TEST(RemoveStaleReplacements, OnlyWhatAReplacementOfThatFileLeft) {
-    TempFolder dir;
+    TScratchFolder dir;
     const std::vector<std::string> stale = {"JWC_TEMP.TXT.k802-12-0.tmp",
                                             "JWC_TEMP.TXT.k802-4194304-17.tmp"};
     const std::vector<std::string> kept = {
@@ -156,7 +153,7 @@ TEST(RemoveStaleReplacements, OnlyWhatAReplacementOfThatFileLeft) {
 }
 
 TEST(TFolderLock, OneRunAtATime) {
-    TempFolder dir;
+    TScratchFolder dir;
     const std::u16string folder = dir.Name(u"");
     TFolderLock first, second;
     EXPECT_EQ(first.Take(folder), TFolderLock::TResult::Held);
@@ -172,7 +169,7 @@ TEST(TFolderLock, OneRunAtATime) {
 }
 
 TEST(TInFile, TellsAMissingFileFromOneThatCannotBeRead) {
-    TempFolder dir;
+    TScratchFolder dir;
     dir.Write(u"a.txt", "12345");
     fs::create_directory(dir.Path(u"folder"));
     TInFile a, missing, inMissing, folder;
@@ -203,7 +200,7 @@ TEST(PathText, AnyBytesComeBackAsTheyWere) {
         "\xF0\x9F\x98",     // cut short
         "\xE3\x81",         // cut short
     };
-    TempFolder dir;
+    TScratchFolder dir;
     for (const std::string& bytes : rows) {
         const std::u16string text = PathText(bytes);
         EXPECT_EQ(NativePath(text), bytes) << testing::PrintToString(bytes);
@@ -218,3 +215,6 @@ TEST(PathText, AnyBytesComeBackAsTheyWere) {
     EXPECT_FALSE(UsableFileName(u"a\xDC10"));
 }
 #endif
+
+} // namespace
+} // namespace k802

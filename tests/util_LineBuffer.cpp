@@ -2,19 +2,17 @@
 // lines that end a block exactly, lines longer than any block, storing back into an earlier block
 // (which drops the later ones), skipping ahead, shortening, copying and clearing; ASCII lines
 // (held as bytes) mixed with lines of other characters (held as UTF-16), and both saved.
+#include "ScratchFolder.h"
+
 #include "util/LineBuffer.h"
 #include "util/TextFile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace k802 {
@@ -118,12 +116,9 @@ TEST(LineBuffer, BehavesAsAnArrayOfTexts) {
 // Saved with its ASCII lines handed over as bytes, as the command writer saves it, the buffer
 // gives the bytes of its lines saved as texts, in UTF-8 and in the ANSI code page.
 TEST(LineBuffer, SavesAsItsTexts) {
-    namespace fs = std::filesystem;
-    const fs::path file = fs::temp_directory_path() / "k802-LineBuffer-SavesAsItsTexts.txt";
-    const auto read = [&file] {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    const test::TScratchFolder dir;
+    const std::u16string file = dir.Name("saved.txt");
+    const auto read = [&dir] { return dir.Read("saved.txt"); };
     TTexts text;
     TLineBuffer b;
     std::vector<std::u16string> lines;
@@ -138,13 +133,11 @@ TEST(LineBuffer, SavesAsItsTexts) {
         return std::u16string_view(wide);
     };
     for (const bool utf8 : {true, false}) {
-        ASSERT_TRUE(SaveTextLines(file.u16string(), lines, utf8));
+        ASSERT_TRUE(SaveTextLines(file, lines, utf8));
         const std::string want = read();
-        ASSERT_TRUE(SaveTextLines(file.u16string(), b.Stored(), line, utf8));
+        ASSERT_TRUE(SaveTextLines(file, b.Stored(), line, utf8));
         EXPECT_TRUE(read() == want) << "utf8 " << utf8;
     }
-    std::error_code ec;
-    fs::remove(file, ec);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "util/Platform.h"
 #include "util/TextFile.h"
 
+#include "EscapeSource.h"
 #include "NumberTextReference.h"
+#include "TextPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +19,10 @@
 #include <string_view>
 #include <vector>
 
-using namespace k802;
-
+namespace k802 {
 namespace {
 
-std::string Utf8(std::u16string_view text) {
-    return TextToUtf8(text);
-}
+using test::Utf8;
 
 std::uint64_t Bits(double x) {
     std::uint64_t bits;
@@ -34,8 +33,6 @@ std::uint64_t Bits(double x) {
 constexpr double kMax = std::numeric_limits<double>::max();
 
 using std::literals::string_view_literals::operator""sv;
-
-} // namespace
 
 TEST(TextToBool, TrueWordsOnlyAsTheyStand) {
     struct Row {
@@ -295,8 +292,6 @@ TEST(FloatToText, ReadsBackExactlyWhereFifteenDigitsSuffice) {
         EXPECT_EQ(TextToFloat(FloatToText(x)), x) << Utf8(FloatToText(x));
 }
 
-namespace {
-
 // The rule written out a second way: digits taken from std::to_chars with 17 digits after the
 // point, rounded as decimal text by hand, then placed with string operations.
 struct TExpected {
@@ -366,8 +361,6 @@ constexpr bool kSanitized = false;
 
 constexpr int kPropertyRuns = kSanitized ? 60000 : 300000;
 
-} // namespace
-
 TEST(FloatToText, AgreesWithHandRoundingAndReadsBack) {
     std::mt19937_64 random(802);
     std::uniform_int_distribution<std::uint64_t> subnormalBits(1, (std::uint64_t{1} << 52) - 1);
@@ -395,8 +388,6 @@ TEST(FloatToText, AgreesWithHandRoundingAndReadsBack) {
         }
     }
 }
-
-namespace {
 
 double Parse(std::string_view text) {
     double x = 0;
@@ -527,8 +518,6 @@ double FloatCase(std::mt19937_64& random, std::uint64_t i) {
     }
     return r >> 63 ? -x : x;
 }
-
-} // namespace
 
 // The short route against the code that came before it, kept as it was: the same texts, byte
 // for byte. Ten million values take about four seconds in the optimised build; the sanitizer
@@ -783,14 +772,20 @@ TEST(MakeRGB, RedLowest) {
 }
 
 TEST(EscapePressed, ReadsTheInstalledSource) {
-    SetEscapeSource([] { return true; });
-    EXPECT_TRUE(EscapePressed());
-    SetEscapeSource([] { return false; });
-    EXPECT_FALSE(EscapePressed());
-    SetEscapeSource([]() -> bool { throw 1; });
-    EXPECT_FALSE(EscapePressed());
-    SetEscapeSource(nullptr);
+    {
+        test::TEscapeSource escape([] { return true; });
+        EXPECT_TRUE(EscapePressed());
+        escape.Install([] { return false; });
+        EXPECT_FALSE(EscapePressed());
+        escape.Install([]() -> bool { throw 1; });
+        EXPECT_FALSE(EscapePressed());
+        escape.Install([] { return true; });
+    }
+    // The guard has gone and taken its source with it.
 #ifndef _WIN32
     EXPECT_FALSE(EscapePressed()); // no keyboard to read here
 #endif
 }
+
+} // namespace
+} // namespace k802

@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "ScratchFolder.h"
 
 #include "util/MyFunc.h"
 #include "util/Platform.h"
@@ -11,12 +11,13 @@
 #include <string>
 #include <system_error>
 
-using namespace k802;
-using k802test::TempFolder;
+namespace k802 {
+namespace {
+using test::TScratchFolder;
 namespace fs = std::filesystem;
 
 TEST(ExistsFile, FilesOnly) {
-    TempFolder dir;
+    TScratchFolder dir;
     dir.Write(u"a.txt", "x");
     dir.Write(u"\u56F3\u5F62.txt", "x"); // a Japanese name, as users' folders have
     fs::create_directory(dir.Path(u"folder"));
@@ -32,7 +33,7 @@ TEST(ExistsFile, FilesOnly) {
 
 #ifndef _WIN32
 TEST(ExistsFile, FollowsSymbolicLinks) {
-    TempFolder dir;
+    TScratchFolder dir;
     dir.Write(u"target.txt", "x");
     fs::create_symlink(dir.Path(u"target.txt"), dir.Path(u"link.txt"));
     fs::create_symlink(dir.Path(u"gone.txt"), dir.Path(u"dangling.txt"));
@@ -45,7 +46,7 @@ TEST(ExistsFile, FollowsSymbolicLinks) {
 #endif
 
 TEST(RemoveFile, DeletesFilesAndReportsFailure) {
-    TempFolder dir;
+    TScratchFolder dir;
     dir.Write(u"a.txt", "x");
     dir.Write(u"\u56F3\u5F62.txt", "x");
     fs::create_directory(dir.Path(u"folder"));
@@ -78,3 +79,6 @@ TEST(ExePath, FolderWithSeparatorAndFullPath) {
     EXPECT_EQ(path.substr(folder.size()).substr(0, 9), u"test_util");
     EXPECT_TRUE(ExistsFile(path));
 }
+
+} // namespace
+} // namespace k802

@@ -1,4 +1,5 @@
-#include "TempFolder.h"
+#include "ScratchFolder.h"
+#include "TextPrint.h"
 
 #include "util/Platform.h"
 #include "util/TextFile.h"
@@ -22,11 +23,11 @@
 #include <system_error>
 #include <vector>
 
-using namespace k802;
-using k802test::TempFolder;
-namespace fs = std::filesystem;
-
+namespace k802 {
 namespace {
+using test::TScratchFolder;
+using test::Utf8;
+namespace fs = std::filesystem;
 
 using Lines = std::vector<std::u16string>;
 
@@ -87,8 +88,6 @@ void Check(const DecodeRow& r) {
 }
 
 using std::literals::string_view_literals::operator""sv;
-
-} // namespace
 
 TEST(DecodeTextLines, LineBreaksAndEnd) {
     const DecodeRow rows[] = {
@@ -290,7 +289,7 @@ TEST(TextConversions, AnsiTableWritesWhatTheConverterWrites) {
 #endif
 
 TEST(LoadTextLines, FilesAndTheirFailures) {
-    TempFolder dir;
+    TScratchFolder dir;
     dir.Write(u"sjis.txt", "\x90\x7D\x8C\x60\r\nlg0\r\n");
     dir.Write(u"utf8.txt", "\xEF\xBB\xBFlg0\n\xE3\x81\x82");
     dir.Write(u"empty.txt", "");
@@ -338,7 +337,7 @@ TEST(ReadTextLines, LinesAcrossReadBlocks) {
         {""sv, "x"sv, "ab\r\n\n\r"sv, TTextEncoding::Ansi, 3},
         {"\xFF\xFE"sv, "x\0"sv, "a\0\r\0\n\0"sv, TTextEncoding::Utf16LE, 1},
     };
-    TempFolder dir;
+    TScratchFolder dir;
     const std::u16string name = dir.Name(u"big.txt");
     constexpr std::size_t kPieces = 90000; // 540 kB, several blocks
     for (const Kind& k : kinds) {
@@ -374,7 +373,7 @@ TEST(ReadTextLines, LinesAcrossReadBlocks) {
 }
 
 TEST(ReadTextLines, FailuresCallNothingAndSayWhy) {
-    TempFolder dir;
+    TScratchFolder dir;
     fs::create_directory(dir.Path(u"folder"));
     struct Row {
         std::u16string name;
@@ -392,7 +391,7 @@ TEST(ReadTextLines, FailuresCallNothingAndSayWhy) {
             ReadTextLines(
                 r.name, [&](const TTextStart&) { ++calls; }, [&](std::u16string_view) { ++calls; }),
             r.result)
-            << TextToUtf8(r.name);
+            << Utf8(r.name);
         EXPECT_EQ(calls, 0);
     }
     // An empty file is read: its encoding is told, and there are no lines.
@@ -408,7 +407,7 @@ TEST(ReadTextLines, FailuresCallNothingAndSayWhy) {
 
 // A callback's exception ends the reading and says what it was.
 TEST(ReadTextLines, ExceptionsFromTheCallerEndTheReading) {
-    TempFolder dir;
+    TScratchFolder dir;
     dir.Write(u"a.txt", "1\r\n2\r\n3\r\n");
     int seen = 0;
     EXPECT_EQ(ReadTextLines(
@@ -460,7 +459,7 @@ TEST(ReadTextLines, FromMemoryInBlocksOfAnySize) {
 }
 
 TEST(SaveTextLines, Utf8WithSignatureAndCrLf) {
-    TempFolder dir;
+    TScratchFolder dir;
     const std::u16string name = dir.Name(u"\u51FA\u529B.txt");
     const Lines lines = {u"hd", u"", u"\u3042 \U0001F600", u"ci 0 0 1"};
     ASSERT_TRUE(SaveTextLines(name, lines, true));
@@ -477,7 +476,7 @@ TEST(SaveTextLines, Utf8WithSignatureAndCrLf) {
 
 TEST(SaveTextLines, AnsiReplacesTheFile) {
     if (!AnsiIsCp932()) GTEST_SKIP() << "the ANSI code page is not CP932";
-    TempFolder dir;
+    TScratchFolder dir;
     const std::u16string name = dir.Name(u"out.txt");
     dir.Write(u"out.txt", std::string(1000, 'x')); // longer than what replaces it
     const Lines lines = {u"hd", u"\u56F3\u5F62", u""};
@@ -498,7 +497,7 @@ TEST(SaveTextLines, AnsiReplacesTheFile) {
 // several times inside one line longer than a chunk). The lines come through the line-by-line
 // form, from views into one text.
 TEST(SaveTextLines, ChunksDoNotChangeTheBytes) {
-    TempFolder dir;
+    TScratchFolder dir;
     // ASCII pieces first: a line of those alone takes the path that copies it as it is.
     const std::u16string pieces[] = {u"ci 0 0 1", u"x",          u"\u56F3\u5F62",
                                      u"\u00E9",   u"\U0001F600", u"\xD800"};
@@ -533,10 +532,13 @@ TEST(SaveTextLines, ChunksDoNotChangeTheBytes) {
 }
 
 TEST(SaveTextLines, ReportsFailure) {
-    TempFolder dir;
+    TScratchFolder dir;
     fs::create_directory(dir.Path(u"folder"));
     EXPECT_FALSE(SaveTextLines(dir.Name(u"missing/out.txt"), {u"a"}, true));
     EXPECT_FALSE(SaveTextLines(dir.Name(u"folder"), {u"a"}, false));
     EXPECT_FALSE(SaveTextLines(u"", {u"a"}, true));
     EXPECT_FALSE(fs::exists(dir.Path(u"missing")));
 }
+
+} // namespace
+} // namespace k802

@@ -1,5 +1,6 @@
 // The command buffer and the command file: growth, comments, the stop, and SaveTempFile with its
 // encodings and its failures (nothing thrown, nothing left behind, the buffer kept).
+#include "ScratchFolder.h"
 #include "WriterLines.h"
 
 #include "exchange/JwwGaibu.h"
@@ -8,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,25 +24,13 @@ namespace fs = std::filesystem;
 using test::BufferLines;
 using test::U;
 
-std::string ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
 
 class WriterFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("k802_writer_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::u16string Name(const fs::path& p) const { return U(p.string()); }
 
-    fs::path dir_;
+    test::TScratchFolder dir_;
 };
 
 TEST(WriterBuffer, GrowsInBlocksOfAThousand) {

@@ -1,5 +1,6 @@
 // Re-emission of the whole store: S_EntAll with its overrides, attribute sources and the Escape
 // stop, and S_EntAllp with its polyline blocks.
+#include "EscapeSource.h"
 #include "WriterLines.h"
 
 #include "exchange/JwwGaibu.h"
@@ -28,13 +29,13 @@ using Lines = std::vector<std::string>;
 class WriterEntAll : public ::testing::Test {
 protected:
     void SetUp() override { jg.S_Init(); }
-    void TearDown() override { SetEscapeSource({}); }
 
     // Escape reads as held from the n-th poll on (n counted from 1); polls counts every read.
     void EscapeFromPoll(int n) {
-        SetEscapeSource([this, n] { return ++polls >= n; });
+        escape.Install([this, n] { return ++polls >= n; });
     }
 
+    test::TEscapeSource escape;
     TJGdata jg;
     int polls = 0;
 };
@@ -238,7 +239,7 @@ TEST_F(WriterEntAll, EscapeAtEntryHundred) {
 
 TEST_F(WriterEntAll, EscapeIsPolledEveryHundredEntries) {
     for (int i = 0; i < 201; ++i) PutLine(jg, Attr(0, 0, 1), i, 0, i, 1);
-    SetEscapeSource([this] { return ++polls < 0; });
+    escape.Install([this] { return ++polls < 0; });
     jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
     EXPECT_EQ(polls, 3); // entries 0, 100, 200
     EXPECT_EQ(jg.t_MemN, 4 + 201);

@@ -1,6 +1,7 @@
 // The text of a dimension without one: the measured length of its line. The appender that stores
 // a dimension and the command that sends one give the same text, here and in the Windows build
 // (these run under Wine too), on lengths that lie a hair's breadth from a half of the last digit.
+#include "TextPrint.h"
 #include "WriterLines.h"
 
 #include "exchange/JwwGaibu.h"
@@ -13,6 +14,7 @@ namespace k802 {
 namespace {
 
 using test::BufferLines;
+using test::Utf8;
 
 TEST(MeasuredLength, StoredAndSentAlike) {
     struct Row {
@@ -44,7 +46,7 @@ TEST(MeasuredLength, StoredAndSentAlike) {
         TJGdata stored;
         stored.A_Dim(r.x1, r.y1, r.x2, r.y2, 0, 0, 1, 0, u"");
         ASSERT_EQ(stored.EntDimN, 1);
-        EXPECT_EQ(TextToUtf8(stored.EntDim[0].txt.st), r.text);
+        EXPECT_EQ(Utf8(stored.EntDim[0].txt.st), r.text);
 
         TJGdata sent;
         sent.S_Dim(r.x1, r.y1, r.x2, r.y2, 0, 0, 1, 0, u" ");

@@ -7,6 +7,7 @@
 // objects. The rules, with what the command lines cannot carry, are in RoundTrip.h.
 #include "JGAccess.h"
 #include "RoundTrip.h"
+#include "ScratchFolder.h"
 #include "exchange/JwwGaibu.h"
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
@@ -547,20 +548,14 @@ Lines ExchangeText(TRandom& r, bool utf8) {
 
 class WriterRoundTrip : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / "k802_writer_roundtrip";
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
     void TearDown() override {
-        fs::remove_all(dir_);
         std::string tally;
         for (int d = 0; d < DiffCount; ++d)
             tally += std::string(" ") + DiffNames[d] + "=" + std::to_string(met_[d]);
         RecordProperty("differences", tally);
     }
 
-    std::u16string File(const char* name) const { return Utf8ToText((dir_ / name).string()); }
+    std::u16string File(const char* name) const { return dir_.Name(name); }
 
     // Writes g, reads the command file back, writes what was read; false after a failure. g is
     // changed.
@@ -616,7 +611,7 @@ protected:
         return !HasFailure();
     }
 
-    fs::path dir_;
+    test::TScratchFolder dir_;
     int met_[DiffCount] = {};
     int objects_ = 0;
 };
@@ -656,9 +651,7 @@ TEST_F(WriterRoundTrip, StoresReadFromExchangeText) {
 // is left exactly as it was (the host then finds no command in it), no new file is left beside
 // it, and the buffer is kept.
 TEST(WriterSaveFailure, ExistingFileThatMayNotBeWrittenIsLeftAsItWas) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "k802_writer_readonly";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const test::TScratchFolder dir;
     const fs::path plain = dir / "plain.txt", link = dir / "JWC_TEMP.TXT";
     { std::ofstream(plain) << "old"; }
     fs::permissions(plain, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -672,14 +665,12 @@ TEST(WriterSaveFailure, ExistingFileThatMayNotBeWrittenIsLeftAsItWas) {
         jg.SendMem(u"hd");
         jg.S_Line(0, 0, 1, 1);
         const auto before = fs::symlink_status(file).type();
-        EXPECT_FALSE(jg.SaveTempFile(Utf8ToText(file.string()))) << file;
+        EXPECT_FALSE(jg.SaveTempFile(file.u16string())) << file;
         EXPECT_EQ(fs::symlink_status(file).type(), before) << file;
         EXPECT_EQ(jg.t_MemN, 2) << file;
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
-    std::ifstream in(plain);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
-    fs::remove_all(dir);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
+    EXPECT_EQ(test::ReadBytes(plain), "old");
     if (tried == 0) GTEST_SKIP() << "no file here that cannot be written";
 }
 #endif

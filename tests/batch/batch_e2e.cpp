@@ -1,7 +1,7 @@
 // k802-batch from the outside: a copy of the program in a scratch folder (its own k802.dat
 // beside it), fixture exchange files in the three encodings, the command files compared byte for
 // byte, and every refusal with its exit code and the files left as they were.
-#include "AppFiles.h"
+#include "ScratchFolder.h"
 
 #include "util/Platform.h"
 
@@ -16,14 +16,15 @@
 #include <string>
 #include <vector>
 
+namespace k802 {
 namespace {
 
-using k802test::CrLf;
-using k802test::Exists;
-using k802test::ReadBytes;
-using k802test::TScratchDir;
-using k802test::WriteBytes;
-using k802test::fs::path;
+using test::CrLf;
+using test::Exists;
+using test::ReadBytes;
+using test::TScratchFolder;
+using test::WriteBytes;
+using test::fs::path;
 
 std::string Fixture(const std::string& name) {
     return ReadBytes(path(K802_FIXTURES) / name);
@@ -43,13 +44,13 @@ struct TResult {
 // A copy of k802-batch in a folder of its own, which is also its default exchange folder, and a
 // second folder for the runs that name theirs.
 struct TBatchTool {
-    TScratchDir tool, scratch;
+    TScratchFolder tool, scratch;
     path exe = tool / "k802-batch";
     path work = scratch / "work";
 
     TBatchTool() {
-        k802test::fs::copy_file(K802_BATCH, exe);
-        k802test::fs::create_directory(work);
+        test::fs::copy_file(K802_BATCH, exe);
+        test::fs::create_directory(work);
     }
 
     // program: how the shell is to start it, k802-batch's own path when empty.
@@ -68,7 +69,7 @@ struct TBatchTool {
         return r;
     }
 
-    path folder() const { return tool.path; }
+    path folder() const { return tool.Path(); }
     path dat() const { return tool / "k802.dat"; }
 };
 
@@ -233,7 +234,7 @@ TEST(Batch, SettingsLinesBroughtIntoRangeAreNamed) {
 TEST(Batch, FolderWhoseNameIsNotUtf8) {
     TBatchTool tool;
     const path folder = tool.scratch / "\x90\x7D\x96\xCA"; // CP932 bytes, not UTF-8
-    k802test::fs::create_directory(folder);
+    test::fs::create_directory(folder);
     WriteBytes(folder / "JWC_TEMP.TXT", CrLf({"pt 1 2"}));
     const TResult result = tool.Run({folder.string()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -248,7 +249,7 @@ TEST(Batch, StartedThroughALinkUsesTheLinksFolder) {
     TBatchTool tool;
     WriteBytes(tool.folder() / "JWC_TEMP.TXT", CrLf({"pt 1 2"}));
     const path link = tool.work / "k802-batch";
-    k802test::fs::create_symlink(tool.exe, link);
+    test::fs::create_symlink(tool.exe, link);
     for (const std::string& program :
          {Quoted(link.string()), "PATH=" + Quoted(tool.work.string()) + " k802-batch"}) {
         SCOPED_TRACE(program);
@@ -277,7 +278,7 @@ TEST(Batch, FilesItCannotUseAreLeftAsTheyWere) {
     {
         // A file whose reading fails even for root: the program's own memory from address 0.
         TBatchTool tool;
-        k802test::fs::create_symlink("/proc/self/mem", tool.work / "JWC_TEMP.TXT");
+        test::fs::create_symlink("/proc/self/mem", tool.work / "JWC_TEMP.TXT");
         const TResult result = tool.Run({tool.work.string()});
         EXPECT_EQ(result.exitCode, 4);
         EXPECT_EQ(result.err.rfind("k802-batch: could not read " +
@@ -285,7 +286,7 @@ TEST(Batch, FilesItCannotUseAreLeftAsTheyWere) {
                                    0),
                   0u)
             << result.err;
-        EXPECT_EQ(k802test::fs::read_symlink(tool.work / "JWC_TEMP.TXT"), "/proc/self/mem");
+        EXPECT_EQ(test::fs::read_symlink(tool.work / "JWC_TEMP.TXT"), "/proc/self/mem");
     }
 }
 
@@ -341,11 +342,11 @@ TEST(Batch, RefusesWithoutWritingAnything) {
         if (r.settings) WriteBytes(tool.dat(), *r.settings);
         WriteBytes(tool.folder() / "JWC_TEMP.TXT", exchange);
         WriteBytes(tool.work / "JWC_TEMP.TXT", exchange);
-        const TScratchDir empty;
+        const TScratchFolder empty;
         std::vector<std::string> args = r.args;
         for (std::string& a : args) {
             if (a == "WORK") a = tool.work.string();
-            if (a == "EMPTY") a = empty.path.string();
+            if (a == "EMPTY") a = empty.Path().string();
         }
 
         const TResult result = tool.Run(args);
@@ -360,8 +361,8 @@ TEST(Batch, RefusesWithoutWritingAnything) {
             EXPECT_EQ(ReadBytes(tool.dat()), *r.settings);
         else
             EXPECT_FALSE(Exists(tool.dat()));
-        EXPECT_EQ(std::distance(k802test::fs::directory_iterator(empty.path),
-                                k802test::fs::directory_iterator()),
+        EXPECT_EQ(std::distance(test::fs::directory_iterator(empty.Path()),
+                                test::fs::directory_iterator()),
                   0);
     }
 }
@@ -371,7 +372,7 @@ TEST(Batch, CommandFileThatCannotBeWrittenExitsWith3) {
     const char* target = "/proc/sys/kernel/ostype";
     TBatchTool tool;
     std::error_code ec;
-    k802test::fs::create_symlink(target, tool.work / "JWC_TEMP.TXT", ec);
+    test::fs::create_symlink(target, tool.work / "JWC_TEMP.TXT", ec);
     if (ec || std::ofstream(target, std::ios::app)) GTEST_SKIP() << "no read-only file";
     const std::string settings = CrLf({"1", "2", "1", "1", "0", "-1", "0.5"});
     WriteBytes(tool.dat(), settings);
@@ -382,7 +383,7 @@ TEST(Batch, CommandFileThatCannotBeWrittenExitsWith3) {
                               "; it is left as it was\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(ReadBytes(tool.dat()), settings);
-    EXPECT_EQ(k802test::fs::read_symlink(tool.work / "JWC_TEMP.TXT"), target);
+    EXPECT_EQ(test::fs::read_symlink(tool.work / "JWC_TEMP.TXT"), target);
 }
 
 TEST(Batch, HelpPrintsTheUsage) {
@@ -397,3 +398,4 @@ TEST(Batch, HelpPrintsTheUsage) {
 }
 
 } // namespace
+} // namespace k802

@@ -31,7 +31,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 
 } // namespace
 
-namespace k802test {
+namespace k802::test {
 
 void FailAllocationsAfter(long n) {
     left = n;
@@ -46,7 +46,7 @@ bool AllocationFailed() {
     return failed;
 }
 
-} // namespace k802test
+} // namespace k802::test
 
 void* operator new(std::size_t size) {
     return Allocate(size);

@@ -2,7 +2,7 @@
 // further allocations every one fails with std::bad_alloc until it is told to stop.
 #pragma once
 
-namespace k802test {
+namespace k802::test {
 
 // Allocations from now on: n succeed, then all fail. A negative n never fails.
 void FailAllocationsAfter(long n);
@@ -19,4 +19,4 @@ public:
     TOutOfMemoryAfter& operator=(const TOutOfMemoryAfter&) = delete;
 };
 
-} // namespace k802test
+} // namespace k802::test

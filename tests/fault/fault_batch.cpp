@@ -3,8 +3,8 @@
 // runs at once. Whatever happens, JWC_TEMP.TXT afterwards is byte for byte either what the host
 // wrote or the complete command file, the exit status says which, and no new file is left beside
 // it once a run has got through.
-#include "AppFiles.h"
 #include "Process.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,15 @@
 #include <thread>
 #include <vector>
 
+namespace k802 {
 namespace {
 
-using k802test::CrLf;
-using k802test::ReadBytes;
-using k802test::TExit;
-using k802test::TProgram;
-using k802test::TScratchDir;
-using k802test::WriteBytes;
+using test::CrLf;
+using test::ReadBytes;
+using test::TExit;
+using test::TProgram;
+using test::TScratchFolder;
+using test::WriteBytes;
 namespace fs = std::filesystem;
 
 constexpr int kPoints = 1000000;
@@ -47,9 +48,10 @@ const std::string& Original() {
 }
 
 // A folder with a copy of the program and the host's file in it; the program's own folder, so
-// that its k802.dat (none) and its JWC_TEMP.TXT are the folder's.
+// that its k802.dat (none) and its JWC_TEMP.TXT are the folder's. What the program prints goes to
+// a second folder, since the tests count the files left in the first.
 struct TTool {
-    TScratchDir dir;
+    TScratchFolder dir, output;
     fs::path exe = dir / "k802-batch";
     fs::path temp = dir / "JWC_TEMP.TXT";
 
@@ -63,16 +65,16 @@ struct TTool {
         TProgram p;
         p.exe = exe;
         p.env = std::move(env);
-        p.out = dir.path.parent_path() / (dir.path.filename().string() + ".out");
-        p.err = dir.path.parent_path() / (dir.path.filename().string() + ".err");
+        p.out = output / "out";
+        p.err = output / "err";
         return p;
     }
-    TExit Run(std::vector<std::string> env = {}) const { return k802test::Run(Program(env)); }
+    TExit Run(std::vector<std::string> env = {}) const { return test::Run(Program(env)); }
 
     // Every name in the folder but the program's and the exchange file's.
     std::vector<std::string> Others() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.path)) {
+        for (const auto& e : fs::directory_iterator(dir.Path())) {
             const std::string name = e.path().filename().string();
             if (name != "k802-batch" && name != "JWC_TEMP.TXT") names.push_back(name);
         }
@@ -149,20 +151,21 @@ TEST(Faults, FileCallsThatFailLeaveTheHostsFile) {
 TEST(Faults, AFullDiskLeavesTheHostsFile) {
     TTool tool;
     // A file system just big enough for the host's file but not for the answer beside it.
-    TScratchDir mountPoint;
+    TScratchFolder mountPoint;
     const std::string size = "size=" + std::to_string(Original().size() / 1024 + 2048) + "k";
-    if (mount("tmpfs", mountPoint.path.c_str(), "tmpfs", 0, size.c_str()) != 0)
+    if (mount("tmpfs", mountPoint.Path().c_str(), "tmpfs", 0, size.c_str()) != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here; the injected ENOSPC stands in";
     const fs::path temp = mountPoint / "JWC_TEMP.TXT";
     WriteBytes(temp, Original());
     TProgram p = tool.Program();
-    p.args = {mountPoint.path.string()};
-    const TExit e = k802test::Run(p);
+    p.args = {mountPoint.Path().string()};
+    const TExit e = test::Run(p);
     EXPECT_EQ(e.code, 3) << e.err;
     EXPECT_EQ(e.err.rfind("k802-batch: could not write ", 0), 0u) << e.err;
     EXPECT_TRUE(ReadBytes(temp) == Original());
-    EXPECT_EQ(std::distance(fs::directory_iterator(mountPoint.path), fs::directory_iterator()), 1);
-    umount(mountPoint.path.c_str());
+    EXPECT_EQ(std::distance(fs::directory_iterator(mountPoint.Path()), fs::directory_iterator()),
+              1);
+    umount(mountPoint.Path().c_str());
 }
 
 TEST(Faults, TooLittleMemoryAtAnyStageLeavesTheHostsFile) {
@@ -174,7 +177,7 @@ TEST(Faults, TooLittleMemoryAtAnyStageLeavesTheHostsFile) {
         TProgram p = tool.Program();
         p.args = {"--help"};
         p.addressSpace = start;
-        if (k802test::Run(p).code == 0) break;
+        if (test::Run(p).code == 0) break;
         ASSERT_LT(start, 1024u << 20);
     }
     // From there up to where the whole run fits: reading, converting, composing and saving each
@@ -185,7 +188,7 @@ TEST(Faults, TooLittleMemoryAtAnyStageLeavesTheHostsFile) {
         tool.Reset();
         TProgram p = tool.Program();
         p.addressSpace = limit;
-        const TExit e = k802test::Run(p);
+        const TExit e = test::Run(p);
         ASSERT_EQ(e.signal, 0) << e.err;
         const std::string now = ReadBytes(tool.temp);
         if (e.code == 0) {
@@ -205,7 +208,7 @@ TEST(Faults, TooLittleMemoryAtAnyStageLeavesTheHostsFile) {
 
 TEST(Faults, AFileTheUserMayNotReadOrReplace) {
     TTool tool;
-    fs::permissions(tool.dir.path, fs::perms::all);
+    fs::permissions(tool.dir.Path(), fs::perms::all);
     struct Row {
         fs::perms mode;
         int exitCode;
@@ -222,9 +225,9 @@ TEST(Faults, AFileTheUserMayNotReadOrReplace) {
         fs::permissions(tool.temp, r.mode);
         TProgram p = tool.Program();
         p.unprivileged = true;
-        if (!k802test::CanDropToNobody() && geteuid() == 0) GTEST_SKIP();
+        if (!test::CanDropToNobody() && geteuid() == 0) GTEST_SKIP();
         fs::permissions(p.out.parent_path(), fs::perms::all, fs::perm_options::add);
-        const TExit e = k802test::Run(p);
+        const TExit e = test::Run(p);
         EXPECT_EQ(e.code, r.exitCode) << e.err;
         EXPECT_EQ(e.err.rfind(r.message, 0), 0u) << e.err;
         fs::permissions(tool.temp, fs::perms::owner_read | fs::perms::owner_write);
@@ -243,10 +246,10 @@ TEST(Faults, KilledAtAnyMomentLeavesOneFileOrTheOther) {
         const double after = when(rng);
         SCOPED_TRACE(testing::Message() << "killed after " << after << " s");
         const TProgram p = tool.Program();
-        const pid_t pid = k802test::Start(p);
+        const pid_t pid = test::Start(p);
         std::this_thread::sleep_for(std::chrono::duration<double>(after));
         kill(pid, i % 4 == 3 ? SIGTERM : SIGKILL);
-        k802test::Wait(pid, p);
+        test::Wait(pid, p);
         const std::string now = ReadBytes(tool.temp);
         EXPECT_TRUE(OriginalOrComplete(now));
         if (now == ref.expected) {
@@ -271,8 +274,8 @@ TEST(Faults, TwoRunsAtOnceWriteOneCompleteFile) {
         TProgram a = tool.Program(), b = tool.Program();
         b.out += "2";
         b.err += "2";
-        const pid_t pa = k802test::Start(a), pb = k802test::Start(b);
-        const TExit ea = k802test::Wait(pa, a), eb = k802test::Wait(pb, b);
+        const pid_t pa = test::Start(a), pb = test::Start(b);
+        const TExit ea = test::Wait(pa, a), eb = test::Wait(pb, b);
         // One converts, the other finds the folder taken and leaves it alone.
         std::vector<int> codes = {ea.code, eb.code};
         std::sort(codes.begin(), codes.end());
@@ -285,3 +288,4 @@ TEST(Faults, TwoRunsAtOnceWriteOneCompleteFile) {
 }
 
 } // namespace
+} // namespace k802

@@ -2,9 +2,9 @@
 // n-th allocation on, for every n until the run gets through. Whatever n is, nothing escapes, the
 // run says that memory ran out, and JWC_TEMP.TXT is either as the host wrote it or the complete
 // command file, never anything in between.
-#include "AppFiles.h"
 #include "FailingNew.h"
 #include "FakeView.h"
+#include "ScratchFolder.h"
 
 #include "app/Form1.h"
 #include "exchange/JwwGaibu.h"
@@ -17,11 +17,12 @@
 namespace k802 {
 namespace {
 
-using k802test::CrLf;
-using k802test::ReadBytes;
-using k802test::TOutOfMemoryAfter;
-using k802test::TScratchDir;
-using k802test::WriteBytes;
+using test::CrLf;
+using test::FakeView;
+using test::ReadBytes;
+using test::TOutOfMemoryAfter;
+using test::TScratchFolder;
+using test::WriteBytes;
 
 // A selection with a little of everything that allocates: texts, a dimension, curves, solids,
 // and enough points and markers that the arrays grow past their first block.
@@ -40,11 +41,11 @@ std::string Selection() {
 // conversion ran dry.
 struct TRecordingView : FakeView {
     void ShowMessage(std::u16string_view text) override {
-        k802test::StopFailingAllocations();
+        test::StopFailingAllocations();
         FakeView::ShowMessage(text);
     }
     void CloseWindow() override {
-        k802test::StopFailingAllocations();
+        test::StopFailingAllocations();
         FakeView::CloseWindow();
     }
 };
@@ -63,7 +64,7 @@ long SweepUntilThrough(Run run) {
 }
 
 TEST(OutOfMemory, ReadingAnExchangeFileSaysItWasNotReadWhole) {
-    TScratchDir dir;
+    TScratchFolder dir;
     const std::u16string file = (dir / "JWC_TEMP.TXT").u16string();
     WriteBytes(dir / "JWC_TEMP.TXT", Selection());
     TJGdata whole;
@@ -76,7 +77,7 @@ TEST(OutOfMemory, ReadingAnExchangeFileSaysItWasNotReadWhole) {
             TOutOfMemoryAfter limit(n);
             read = jg.OpenTempFile(file);
         }
-        if (!k802test::AllocationFailed()) {
+        if (!test::AllocationFailed()) {
             EXPECT_TRUE(read);
             EXPECT_EQ(jg.TempRead, TTempRead::Whole);
             EXPECT_EQ(jg.EntN, whole.EntN);
@@ -98,7 +99,7 @@ TEST(OutOfMemory, ReadingAnExchangeFileSaysItWasNotReadWhole) {
 }
 
 TEST(OutOfMemory, ComposingOrSavingNeverWritesPartOfTheFile) {
-    TScratchDir dir;
+    TScratchFolder dir;
     const std::u16string file = (dir / "JWC_TEMP.TXT").u16string();
     const std::string original = Selection();
     WriteBytes(dir / "JWC_TEMP.TXT", original);
@@ -131,16 +132,16 @@ TEST(OutOfMemory, ComposingOrSavingNeverWritesPartOfTheFile) {
             EXPECT_EQ(now, original) << n;
             EXPECT_TRUE(jg.OutOfMemory) << n;
         }
-        EXPECT_EQ(std::distance(k802test::fs::directory_iterator(dir.path),
-                                k802test::fs::directory_iterator()),
-                  2)
+        EXPECT_EQ(
+            std::distance(test::fs::directory_iterator(dir.Path()), test::fs::directory_iterator()),
+            2)
             << "a new file left beside the old one at " << n;
-        return saved && !k802test::AllocationFailed();
+        return saved && !test::AllocationFailed();
     });
 }
 
 TEST(OutOfMemory, TheWindowSaysSoAndWritesNothing) {
-    TScratchDir dir;
+    TScratchFolder dir;
     const std::string original = Selection();
     const std::string settings = CrLf({"10", "20", "1", "1", "3", "-1", "0.5"});
     // The complete command file, from a run that had all the memory it wanted.
@@ -198,7 +199,7 @@ TEST(OutOfMemory, TheWindowSaysSoAndWritesNothing) {
         if (form.Result == TRunResult::Written) {
             EXPECT_EQ(now, expected) << n;
             EXPECT_TRUE(view.messages.empty()) << n;
-            return !k802test::AllocationFailed();
+            return !test::AllocationFailed();
         }
         EXPECT_EQ(form.Result, TRunResult::OutOfMemory) << n;
         EXPECT_EQ(view.messages, std::vector<std::u16string>{oom}) << n;

@@ -1,6 +1,8 @@
 // The Linux window's wiring on Qt's offscreen platform: controls filled from the files, every way
 // of confirming and of cancelling, the message, the entry's limit, the keyboard. What the form
 // decides is tested through a fake view; here each case ends with the files the run leaves.
+#include "../ScratchFolder.h"
+
 #include "app/qt/EscapeKey.h"
 #include "app/qt/Form1Window.h"
 #include "util/MyFunc.h"
@@ -24,9 +26,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -44,10 +44,7 @@ namespace {
 
 const fs::path kFixtures = fs::path(K802_FIXTURES) / "qt";
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::ReadBytes;
 
 QString Q(const char16_t* text) {
     return QString::fromUtf16(text);
@@ -128,18 +125,15 @@ class QtWindow : public testing::Test {
 protected:
     // A tool folder of its own per test, holding copies of the fixture exchange and settings
     // files; the window's executable is "k802" in it, so its settings file is "k802.dat".
+    // The tests that try several ways in turn call it again, to start each from the fixtures.
     void SetUp() override {
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir_ = fs::path(K802_SCRATCH) / name;
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        for (const fs::directory_entry& e : fs::directory_iterator(dir_.Path()))
+            fs::remove_all(e.path());
         fs::copy_file(kFixtures / "JWC_TEMP.TXT", dir_ / "JWC_TEMP.TXT");
         fs::copy_file(kFixtures / "k802.dat", dir_ / "k802.dat");
     }
 
-    void WriteSettings(const std::string& bytes) {
-        std::ofstream(dir_ / "k802.dat", std::ios::binary | std::ios::trunc) << bytes;
-    }
+    void WriteSettings(const std::string& bytes) { test::WriteBytes(dir_ / "k802.dat", bytes); }
 
     // Shows the window and waits until it has the keyboard.
     std::unique_ptr<TProbeWindow> Open() {
@@ -169,7 +163,7 @@ protected:
         }
     }
 
-    fs::path dir_;
+    test::TScratchFolder dir_;
 };
 
 // Moves the keyboard focus to a control and presses a key there, as the user would.

@@ -1,7 +1,7 @@
 // The files that ship beside the executables, read as their readers read them: k802.bat as the
 // host and cmd.exe do (bytes of the ANSI code page, CR LF), and the help text of k802-batch where
 // README.md quotes it and where the program prints it.
-#include "AppFiles.h"
+#include "ScratchFolder.h"
 
 #include "util/TextFile.h"
 
@@ -13,10 +13,11 @@
 #include <string_view>
 #include <vector>
 
+namespace k802 {
 namespace {
 
-using k802test::ReadBytes;
-using k802test::fs::path;
+using test::ReadBytes;
+using test::fs::path;
 
 const path kSource = K802_SOURCE;
 
@@ -161,3 +162,4 @@ TEST(BatchHelp, HelpPrintsUsageTxtAndVersionTheProjectsVersion) {
 #endif
 
 } // namespace
+} // namespace k802
