@@ -3,6 +3,8 @@
 // relative to the parent's client area.
 #pragma once
 
+#include <iterator>
+
 namespace k802 {
 
 enum class TControlKind { Panel, Button, Label, Memo, GroupBox, CheckBox, ComboBox, Edit };
@@ -42,8 +44,8 @@ struct TFontSpec {
     bool shiftJis; // the Shift-JIS character set, which a Japanese face needs on Windows
 };
 
-// The window's font, which every control but the title uses; Tahoma has no Japanese, so each
-// front end names a Japanese fallback.
+// The window's font, which every control but the title uses. Tahoma has no Japanese: Windows
+// links a Japanese face in, and the Qt window names one as a fallback.
 inline constexpr TFontSpec kFormFont{u"Tahoma", 13, false};
 inline constexpr TFontSpec kTitleFont{u"ＭＳ ゴシック", 19, true};
 
@@ -115,19 +117,26 @@ inline constexpr TLayoutRow kLayout[] = {
      &kFormFont, TAlign::Default, kPlain, nullptr, 0},
 };
 
+// Index of a control's row; -1 for the window itself and for an id the table lacks. Indexes
+// rather than pointers, so that the check below stays a constant expression under the sanitizers.
+constexpr int RowIndex(TControlId id) {
+    for (int i = 0; i < static_cast<int>(std::size(kLayout)); ++i)
+        if (kLayout[i].id == id) return i;
+    return -1;
+}
+
 // The row of a control; nullptr for the window itself and for an id the table lacks.
 constexpr const TLayoutRow* FindRow(TControlId id) {
-    for (const TLayoutRow& row : kLayout)
-        if (row.id == id) return &row;
-    return nullptr;
+    const int i = RowIndex(id);
+    return i < 0 ? nullptr : &kLayout[i];
 }
 
 // Both front ends make each control inside a parent made before it.
 constexpr bool ParentsComeFirst() {
-    for (const TLayoutRow& row : kLayout) {
-        if (row.parent == IDC_NONE) continue;
-        const TLayoutRow* parent = FindRow(row.parent);
-        if (parent == nullptr || parent >= &row) return false;
+    for (int i = 0; i < static_cast<int>(std::size(kLayout)); ++i) {
+        if (kLayout[i].parent == IDC_NONE) continue;
+        const int parent = RowIndex(kLayout[i].parent);
+        if (parent < 0 || parent >= i) return false;
     }
     return true;
 }

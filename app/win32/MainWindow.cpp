@@ -207,7 +207,7 @@ LRESULT TMainWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                  (LOWORD(wParam) == IDC_BUTTON2 || LOWORD(wParam) == IDCANCEL))
             form_.Button2Click();
         return 0;
-    case DM_GETDEFID: // asked by IsDialogMessageW on Enter: Button1 is the default button
+    case DM_GETDEFID: // asked by IsDialogMessageW on Enter: the table names the default button
         return MAKELRESULT(DefaultButton(), DC_HASDEFID);
     case WM_NEXTDLGCTL: { // sent by the dialog keyboard for an accelerator on a group box
         HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
