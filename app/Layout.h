@@ -38,7 +38,7 @@ struct TRgb {
 inline constexpr TRgb kFormColour{192, 220, 192};
 inline constexpr TRgb kMemoColour{187, 235, 244};
 
-struct TFontSpec {
+struct TFontDef {
     const char16_t* face;
     int pixels;    // character height, without internal leading
     bool shiftJis; // the Shift-JIS character set, which a Japanese face needs on Windows
@@ -46,8 +46,8 @@ struct TFontSpec {
 
 // The window's font, which every control but the title uses. Tahoma has no Japanese: Windows
 // links a Japanese face in, and the Qt window names one as a fallback.
-inline constexpr TFontSpec kFormFont{u"Tahoma", 13, false};
-inline constexpr TFontSpec kTitleFont{u"ＭＳ ゴシック", 19, true};
+inline constexpr TFontDef kFormFont{u"Tahoma", 13, false};
+inline constexpr TFontDef kTitleFont{u"ＭＳ ゴシック", 19, true};
 
 // Where a label puts its text; the other kinds place theirs as they always do.
 enum class TAlign {
@@ -71,7 +71,7 @@ struct TLayoutRow {
     const char* name; // the control's own name, by which tests and style sheets find it
     int x, y, w, h;
     const char16_t* text; // caption; "&" marks the accelerator
-    const TFontSpec* font;
+    const TFontDef* font;
     TAlign align;
     unsigned flags;   // TControlFlags
     const TRgb* fill; // background filled in this colour; nullptr: the kind's usual background

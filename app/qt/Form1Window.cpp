@@ -36,10 +36,10 @@ namespace {
 // no Japanese at all, so a Japanese font is named next and Japanese text always renders.
 constexpr char16_t kJapaneseFallback[] = u"Noto Sans CJK JP";
 
-QFont PixelFont(const TFontSpec& spec) {
+QFont PixelFont(const TFontDef& def) {
     QFont font;
-    font.setFamilies({ToQString(spec.face), ToQString(kJapaneseFallback)});
-    font.setPixelSize(spec.pixels);
+    font.setFamilies({ToQString(def.face), ToQString(kJapaneseFallback)});
+    font.setPixelSize(def.pixels);
     return font;
 }
 

@@ -86,13 +86,13 @@ TWin32Control Win32Control(const TLayoutRow& row) {
     return {nullptr, 0, 0};
 }
 
-HFONT MakeFont(const TFontSpec& spec) {
+HFONT MakeFont(const TFontDef& def) {
     LOGFONTW lf{};
-    lf.lfHeight = -spec.pixels; // negative: the character height, without internal leading
+    lf.lfHeight = -def.pixels; // negative: the character height, without internal leading
     lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = spec.shiftJis ? SHIFTJIS_CHARSET : DEFAULT_CHARSET;
+    lf.lfCharSet = def.shiftJis ? SHIFTJIS_CHARSET : DEFAULT_CHARSET;
     lf.lfQuality = DEFAULT_QUALITY;
-    lstrcpynW(lf.lfFaceName, Wide(spec.face), LF_FACESIZE);
+    lstrcpynW(lf.lfFaceName, Wide(def.face), LF_FACESIZE);
     return CreateFontIndirectW(&lf);
 }
 
@@ -115,11 +115,11 @@ TMainWindow::~TMainWindow() {
     for (const auto& brush : brushes_) DeleteObject(brush.second);
 }
 
-HFONT TMainWindow::FontOf(const TFontSpec& spec) {
+HFONT TMainWindow::FontOf(const TFontDef& def) {
     for (const auto& font : fonts_)
-        if (font.first == &spec) return font.second;
-    HFONT font = MakeFont(spec);
-    if (font != nullptr) fonts_.emplace_back(&spec, font);
+        if (font.first == &def) return font.second;
+    HFONT font = MakeFont(def);
+    if (font != nullptr) fonts_.emplace_back(&def, font);
     return font;
 }
 

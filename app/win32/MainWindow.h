@@ -50,14 +50,14 @@ private:
     void OnClose();
     // WM_CTLCOLORSTATIC and WM_CTLCOLOREDIT: the control's background from its row.
     LRESULT OnCtlColor(UINT msg, WPARAM wParam, LPARAM lParam);
-    HFONT FontOf(const TFontSpec& spec);
+    HFONT FontOf(const TFontDef& def);
     HBRUSH BrushOf(const TRgb& rgb);
     HWND Control(TControlId id) const { return GetDlgItem(hwnd_, id); }
 
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;
     // The fonts and background brushes of the table, each made once.
-    std::vector<std::pair<const TFontSpec*, HFONT>> fonts_;
+    std::vector<std::pair<const TFontDef*, HFONT>> fonts_;
     std::vector<std::pair<const TRgb*, HBRUSH>> brushes_;
     HBRUSH formBrush_ = nullptr;
     HWND savedFocus_ = nullptr; // the control to give the focus back to on reactivation
