@@ -1,6 +1,9 @@
-// The main window's controls, one row each, read by both window front ends. Pixels at 96 dpi,
-// never scaled; positions are relative to the parent's client area.
+// The main window's controls, one row each, read by both window front ends: what each control is,
+// where it stands and how it shows its text. Pixels at 96 dpi, never scaled; positions are
+// relative to the parent's client area.
 #pragma once
+
+#include <iterator>
 
 namespace k802 {
 
@@ -27,41 +30,116 @@ enum TControlId : int {
     IDC_LABEL2 = 115,
 };
 
+struct TRgb {
+    int red, green, blue;
+};
+
+// The window's background, and the memo's.
+inline constexpr TRgb kFormColour{192, 220, 192};
+inline constexpr TRgb kMemoColour{187, 235, 244};
+
+struct TFontDef {
+    const char16_t* face;
+    int pixels;    // character height, without internal leading
+    bool shiftJis; // the Shift-JIS character set, which a Japanese face needs on Windows
+};
+
+// The window's font, which every control but the title uses. Tahoma has no Japanese: Windows
+// links a Japanese face in, and the Qt window names one as a fallback.
+inline constexpr TFontDef kFormFont{u"Tahoma", 13, false};
+inline constexpr TFontDef kTitleFont{u"ＭＳ ゴシック", 19, true};
+
+// Where a label puts its text; the other kinds place theirs as they always do.
+enum class TAlign {
+    Default,   // a label's at the top left, cut rather than wrapped when too wide
+    TopCentre, // centred across, at the top
+    Centre,    // centred both ways
+};
+
+// What a few controls add to their kind's behaviour.
+enum TControlFlags : unsigned {
+    kPlain = 0,
+    kDefaultButton = 1u << 0, // Enter presses it; it begins the buttons' tab group
+    kNoInputMethod = 1u << 1, // typed in plain ASCII: no input method
+    kLiteralText = 1u << 2,   // text shown as given: "&" marks no accelerator
+};
+
 struct TLayoutRow {
     TControlId id;
     TControlId parent;
     TControlKind kind;
+    const char* name; // the control's own name, by which tests and style sheets find it
     int x, y, w, h;
     const char16_t* text; // caption; "&" marks the accelerator
+    const TFontDef* font;
+    TAlign align;
+    unsigned flags;   // TControlFlags
+    const TRgb* fill; // background filled in this colour; nullptr: the kind's usual background
+    int maxLength;    // characters that can be typed into an edit; 0: no limit
 };
 
 inline constexpr int kClientWidth = 455;
 inline constexpr int kClientHeight = 238;
-// Window background, RGB (192, 220, 192); Memo1 background, RGB (187, 235, 244).
-inline constexpr int kFormRed = 192, kFormGreen = 220, kFormBlue = 192;
-inline constexpr int kMemoRed = 187, kMemoGreen = 235, kMemoBlue = 244;
-inline constexpr int kFontHeight = 13;   // Tahoma, pixels
-inline constexpr int kLabel1Height = 19; // "ＭＳ ゴシック", Shift-JIS character set, pixels
-inline constexpr int kEditMaxLength = 16;
 
 // Parents come before their children; within a parent, rows are in tab order.
 inline constexpr TLayoutRow kLayout[] = {
-    {IDC_PANEL1, IDC_NONE, TControlKind::Panel, 0, 0, 455, 197, u""},
-    {IDC_LABEL1, IDC_PANEL1, TControlKind::Label, 1, 1, 453, 33, u"◆点／点マーカを円に変換します◆"},
-    {IDC_MEMO1, IDC_PANEL1, TControlKind::Memo, 272, 40, 177, 137, u""},
-    {IDC_GROUPBOX1, IDC_PANEL1, TControlKind::GroupBox, 8, 40, 249, 49, u"対象図形(&E)"},
-    {IDC_CHECKBOX1, IDC_GROUPBOX1, TControlKind::CheckBox, 24, 20, 57, 17, u"点"},
-    {IDC_CHECKBOX2, IDC_GROUPBOX1, TControlKind::CheckBox, 128, 20, 97, 17, u"点マーカ"},
-    {IDC_GROUPBOX2, IDC_PANEL1, TControlKind::GroupBox, 8, 96, 249, 81, u"作図タイプ(&S)"},
-    {IDC_LABEL4, IDC_GROUPBOX2, TControlKind::Label, 8, 24, 30, 16, u"線種"},
-    {IDC_COMBOBOX1, IDC_GROUPBOX2, TControlKind::ComboBox, 56, 24, 129, 24, u""},
-    {IDC_LABEL3, IDC_GROUPBOX2, TControlKind::Label, 8, 52, 38, 16, u"半径："},
-    {IDC_EDIT1, IDC_GROUPBOX2, TControlKind::Edit, 56, 49, 129, 24, u""},
-    {IDC_LABEL2, IDC_GROUPBOX2, TControlKind::Label, 188, 53, 52, 16, u"図寸mm"},
-    {IDC_LABELM, IDC_PANEL1, TControlKind::Label, 1, 180, 453, 16, u"LabelM"},
-    {IDC_PANEL2, IDC_NONE, TControlKind::Panel, 0, 197, 455, 41, u""},
-    {IDC_BUTTON1, IDC_PANEL2, TControlKind::Button, 4, 4, 85, 35, u"ＯＫ (&Y)"},
-    {IDC_BUTTON2, IDC_PANEL2, TControlKind::Button, 100, 4, 130, 35, u"キャンセル (&N)"},
+    {IDC_PANEL1, IDC_NONE, TControlKind::Panel, "Panel1", 0, 0, 455, 197, u"", &kFormFont,
+     TAlign::Default, kPlain, nullptr, 0},
+    {IDC_LABEL1, IDC_PANEL1, TControlKind::Label, "Label1", 1, 1, 453, 33,
+     u"◆点／点マーカを円に変換します◆", &kTitleFont, TAlign::Centre, kPlain, &kFormColour, 0},
+    {IDC_MEMO1, IDC_PANEL1, TControlKind::Memo, "Memo1", 272, 40, 177, 137, u"", &kFormFont,
+     TAlign::Default, kPlain, &kMemoColour, 0},
+    {IDC_GROUPBOX1, IDC_PANEL1, TControlKind::GroupBox, "GroupBox1", 8, 40, 249, 49,
+     u"対象図形(&E)", &kFormFont, TAlign::Default, kPlain, nullptr, 0},
+    {IDC_CHECKBOX1, IDC_GROUPBOX1, TControlKind::CheckBox, "CheckBox1", 24, 20, 57, 17, u"点",
+     &kFormFont, TAlign::Default, kPlain, nullptr, 0},
+    {IDC_CHECKBOX2, IDC_GROUPBOX1, TControlKind::CheckBox, "CheckBox2", 128, 20, 97, 17,
+     u"点マーカ", &kFormFont, TAlign::Default, kPlain, nullptr, 0},
+    {IDC_GROUPBOX2, IDC_PANEL1, TControlKind::GroupBox, "GroupBox2", 8, 96, 249, 81,
+     u"作図タイプ(&S)", &kFormFont, TAlign::Default, kPlain, nullptr, 0},
+    {IDC_LABEL4, IDC_GROUPBOX2, TControlKind::Label, "Label4", 8, 24, 30, 16, u"線種", &kFormFont,
+     TAlign::Default, kPlain, nullptr, 0},
+    {IDC_COMBOBOX1, IDC_GROUPBOX2, TControlKind::ComboBox, "ComboBox1", 56, 24, 129, 24, u"",
+     &kFormFont, TAlign::Default, kNoInputMethod, nullptr, 0},
+    {IDC_LABEL3, IDC_GROUPBOX2, TControlKind::Label, "Label3", 8, 52, 38, 16, u"半径：", &kFormFont,
+     TAlign::Default, kPlain, nullptr, 0},
+    {IDC_EDIT1, IDC_GROUPBOX2, TControlKind::Edit, "Edit1", 56, 49, 129, 24, u"", &kFormFont,
+     TAlign::Default, kNoInputMethod, nullptr, 16},
+    {IDC_LABEL2, IDC_GROUPBOX2, TControlKind::Label, "Label2", 188, 53, 52, 16, u"図寸mm",
+     &kFormFont, TAlign::Default, kPlain, nullptr, 0},
+    {IDC_LABELM, IDC_PANEL1, TControlKind::Label, "LabelM", 1, 180, 453, 16, u"LabelM", &kFormFont,
+     TAlign::TopCentre, kLiteralText, nullptr, 0},
+    {IDC_PANEL2, IDC_NONE, TControlKind::Panel, "Panel2", 0, 197, 455, 41, u"", &kFormFont,
+     TAlign::Default, kPlain, nullptr, 0},
+    {IDC_BUTTON1, IDC_PANEL2, TControlKind::Button, "Button1", 4, 4, 85, 35, u"ＯＫ (&Y)",
+     &kFormFont, TAlign::Default, kDefaultButton, nullptr, 0},
+    {IDC_BUTTON2, IDC_PANEL2, TControlKind::Button, "Button2", 100, 4, 130, 35, u"キャンセル (&N)",
+     &kFormFont, TAlign::Default, kPlain, nullptr, 0},
 };
+
+// Index of a control's row; -1 for the window itself and for an id the table lacks. Indexes
+// rather than pointers, so that the check below stays a constant expression under the sanitizers.
+constexpr int RowIndex(TControlId id) {
+    for (int i = 0; i < static_cast<int>(std::size(kLayout)); ++i)
+        if (kLayout[i].id == id) return i;
+    return -1;
+}
+
+// The row of a control; nullptr for the window itself and for an id the table lacks.
+constexpr const TLayoutRow* FindRow(TControlId id) {
+    const int i = RowIndex(id);
+    return i < 0 ? nullptr : &kLayout[i];
+}
+
+// Both front ends make each control inside a parent made before it.
+constexpr bool ParentsComeFirst() {
+    for (int i = 0; i < static_cast<int>(std::size(kLayout)); ++i) {
+        if (kLayout[i].parent == IDC_NONE) continue;
+        const int parent = RowIndex(kLayout[i].parent);
+        if (parent < 0 || parent >= i) return false;
+    }
+    return true;
+}
+static_assert(ParentsComeFirst(), "a control stands before its parent in kLayout");
 
 } // namespace k802

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/setup.sh
+scripts/setup.sh test
 
 echo "== mingw: configure, build k802.exe and k802-batch.exe"
 cmake --preset mingw >/dev/null

@@ -6,11 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
+scripts/setup.sh run
+# The programs alone, without the tests and benchmarks, which need more than running does.
+cmake --preset run >/dev/null
+cmake --build --preset run
 
-build=build/default
+build=build/run
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/k802-run.XXXXXX")
 cp examples/JWC_TEMP.TXT "$scratch/"
 

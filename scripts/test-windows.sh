@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 started=$SECONDS
 
-scripts/setup.sh
+scripts/setup.sh test
 
 # Without a Japanese locale Wine falls back to code page 1252 and draws boxes for Japanese text.
 if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then

@@ -32,45 +32,37 @@ std::u16string FromQString(const QString& text) {
 
 namespace {
 
-// Object names follow the controls' own names, so that tests and style sheets find them.
-const char* ControlName(TControlId id) {
-    switch (id) {
-    case IDC_PANEL2: return "Panel2";
-    case IDC_BUTTON1: return "Button1";
-    case IDC_BUTTON2: return "Button2";
-    case IDC_PANEL1: return "Panel1";
-    case IDC_LABELM: return "LabelM";
-    case IDC_LABEL1: return "Label1";
-    case IDC_MEMO1: return "Memo1";
-    case IDC_GROUPBOX1: return "GroupBox1";
-    case IDC_CHECKBOX1: return "CheckBox1";
-    case IDC_CHECKBOX2: return "CheckBox2";
-    case IDC_GROUPBOX2: return "GroupBox2";
-    case IDC_LABEL4: return "Label4";
-    case IDC_COMBOBOX1: return "ComboBox1";
-    case IDC_LABEL3: return "Label3";
-    case IDC_EDIT1: return "Edit1";
-    case IDC_LABEL2: return "Label2";
-    case IDC_NONE: break;
-    }
-    return "";
-}
-
 // Tahoma and "ＭＳ ゴシック" are Windows fonts; a Linux desktop rarely has them, and Tahoma has
 // no Japanese at all, so a Japanese font is named next and Japanese text always renders.
 constexpr char16_t kJapaneseFallback[] = u"Noto Sans CJK JP";
 
-QFont PixelFont(const std::u16string& family, int pixels) {
+QFont PixelFont(const TFontDef& def) {
     QFont font;
-    font.setFamilies({ToQString(family), ToQString(kJapaneseFallback)});
-    font.setPixelSize(pixels);
+    font.setFamilies({ToQString(def.face), ToQString(kJapaneseFallback)});
+    font.setPixelSize(def.pixels);
     return font;
 }
+
+QColor Colour(const TRgb& rgb) {
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+Qt::Alignment LabelAlignment(TAlign align) {
+    switch (align) {
+    case TAlign::Default: break;
+    case TAlign::TopCentre: return Qt::AlignHCenter | Qt::AlignTop;
+    case TAlign::Centre: return Qt::AlignCenter;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+// The typing limit of the radius entry.
+constexpr int kRadiusLimit = FindRow(IDC_EDIT1)->maxLength;
 
 // The window icon: a circle round a point, on the window's green.
 QIcon ToolIcon() {
     QPixmap pixmap(32, 32);
-    pixmap.fill(QColor(kFormRed, kFormGreen, kFormBlue));
+    pixmap.fill(Colour(kFormColour));
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::black, 2.5));
@@ -108,9 +100,9 @@ TForm1Window::TForm1Window(std::u16string exePath) : form_(*this, std::move(exeP
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
-    setFont(PixelFont(u"Tahoma", kFontHeight));
+    setFont(PixelFont(kFormFont));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(kFormRed, kFormGreen, kFormBlue));
+    pal.setColor(QPalette::Window, Colour(kFormColour));
     setPalette(pal);
 
     CreateControls();
@@ -123,6 +115,7 @@ TForm1Window::~TForm1Window() = default;
 
 void TForm1Window::CreateControls() {
     std::map<TControlId, QWidget*> made{{IDC_NONE, this}};
+    QWidget* lastTabStop = nullptr;
     for (const TLayoutRow& row : kLayout) {
         QWidget* parent = made.at(row.parent);
         const QString text = ToQString(row.text);
@@ -135,65 +128,74 @@ void TForm1Window::CreateControls() {
             w = panel;
             break;
         }
-        case TControlKind::Button: w = new QPushButton(text, parent); break;
+        case TControlKind::Button: {
+            auto* button = new QPushButton(text, parent);
+            button->setDefault((row.flags & kDefaultButton) != 0);
+            w = button;
+            break;
+        }
         case TControlKind::Label: {
             auto* label = new QLabel(text, parent);
             label->setTextFormat(Qt::PlainText);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setAlignment(LabelAlignment(row.align));
             w = label;
             break;
         }
-        case TControlKind::Memo: w = new QPlainTextEdit(parent); break;
+        case TControlKind::Memo: {
+            auto* memo = new QPlainTextEdit(parent);
+            memo->setReadOnly(true);
+            memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            memo->setFocusPolicy(Qt::ClickFocus); // never reached with Tab
+            QStringList lines;
+            for (const std::u16string& line : MemoLines()) lines << ToQString(line);
+            memo->setPlainText(lines.join(u'\n'));
+            w = memo;
+            break;
+        }
         case TControlKind::GroupBox: w = new TGroupBox(text, parent); break;
         case TControlKind::CheckBox: w = new QCheckBox(text, parent); break;
         case TControlKind::ComboBox: w = new QComboBox(parent); break;
-        case TControlKind::Edit: w = new QLineEdit(parent); break;
+        case TControlKind::Edit: {
+            auto* edit = new QLineEdit(parent);
+            if (row.maxLength > 0) edit->setMaxLength(row.maxLength);
+            w = edit;
+            break;
         }
-        w->setObjectName(ControlName(row.id));
+        }
+        w->setObjectName(row.name);
         w->setGeometry(row.x, row.y, row.w, row.h);
+        w->setFont(PixelFont(*row.font));
+        if (row.fill) {
+            // Entries fill their text area; the other kinds their whole rectangle.
+            QPalette pal = w->palette();
+            if (row.kind == TControlKind::Memo || row.kind == TControlKind::Edit) {
+                pal.setColor(QPalette::Base, Colour(*row.fill));
+            } else {
+                pal.setColor(QPalette::Window, Colour(*row.fill));
+                w->setAutoFillBackground(true);
+            }
+            w->setPalette(pal);
+        }
+        if (row.flags & kNoInputMethod) w->setAttribute(Qt::WA_InputMethodEnabled, false);
+        // Tab follows the table, and a group box's accelerator goes to its first tab stop.
+        if (w->focusPolicy() & Qt::TabFocus) {
+            if (lastTabStop) QWidget::setTabOrder(lastTabStop, w);
+            lastTabStop = w;
+            if (auto* group = dynamic_cast<TGroupBox*>(parent); group && !group->first)
+                group->first = w;
+        }
         made[row.id] = w;
     }
 
-    auto* label1 = static_cast<QLabel*>(made.at(IDC_LABEL1));
-    label1->setAlignment(Qt::AlignCenter);
-    label1->setFont(PixelFont(u"ＭＳ ゴシック", kLabel1Height));
-    label1->setAutoFillBackground(true);
-
     labelM_ = static_cast<QLabel*>(made.at(IDC_LABELM));
-    labelM_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-
-    auto* memo = static_cast<QPlainTextEdit*>(made.at(IDC_MEMO1));
-    memo->setReadOnly(true);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setFocusPolicy(Qt::ClickFocus); // never reached with Tab
-    QPalette memoPal = memo->palette();
-    memoPal.setColor(QPalette::Base, QColor(kMemoRed, kMemoGreen, kMemoBlue));
-    memo->setPalette(memoPal);
-    QStringList lines;
-    for (const std::u16string& line : MemoLines()) lines << ToQString(line);
-    memo->setPlainText(lines.join(u'\n'));
-
     checkBox1_ = static_cast<QCheckBox*>(made.at(IDC_CHECKBOX1));
     checkBox2_ = static_cast<QCheckBox*>(made.at(IDC_CHECKBOX2));
     comboBox1_ = static_cast<QComboBox*>(made.at(IDC_COMBOBOX1));
-    comboBox1_->setAttribute(Qt::WA_InputMethodEnabled, false);
     edit1_ = static_cast<QLineEdit*>(made.at(IDC_EDIT1));
-    edit1_->setMaxLength(kEditMaxLength);
-    edit1_->setAttribute(Qt::WA_InputMethodEnabled, false);
     button1_ = static_cast<QPushButton*>(made.at(IDC_BUTTON1));
-    button1_->setDefault(true);
     button2_ = static_cast<QPushButton*>(made.at(IDC_BUTTON2));
-
-    static_cast<TGroupBox*>(made.at(IDC_GROUPBOX1))->first = checkBox1_;
-    static_cast<TGroupBox*>(made.at(IDC_GROUPBOX2))->first = comboBox1_;
-
-    QWidget::setTabOrder(checkBox1_, checkBox2_);
-    QWidget::setTabOrder(checkBox2_, comboBox1_);
-    QWidget::setTabOrder(comboBox1_, edit1_);
-    QWidget::setTabOrder(edit1_, button1_);
-    QWidget::setTabOrder(button1_, button2_);
     checkBox1_->setFocus();
 }
 
@@ -209,15 +211,12 @@ void TForm1Window::showEvent(QShowEvent* event) {
 }
 
 void TForm1Window::done(int result) {
-    if (!closing_) {
-        closing_ = true;
-        form_.FormClose();
-    }
+    form_.FormClose();
     QDialog::done(result);
 }
 
 void TForm1Window::reject() {
-    if (!closing_) form_.Button2Click();
+    form_.Button2Click();
 }
 
 void TForm1Window::CloseWindow() {
@@ -271,7 +270,7 @@ void TForm1Window::SetRadiusText(const std::u16string& text) {
     // "0.000123456789012", 17 characters) and OK would then save another value, so the limit
     // widens to hold the text as it is.
     const QString q = ToQString(text);
-    edit1_->setMaxLength(std::max<int>(kEditMaxLength, static_cast<int>(q.size())));
+    edit1_->setMaxLength(std::max<int>(kRadiusLimit, static_cast<int>(q.size())));
     edit1_->setText(q);
 }
 

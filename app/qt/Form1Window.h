@@ -42,7 +42,7 @@ public:
     int WindowTop() const override;
     void CloseWindow() override;
 
-    // Every way of closing ends here: FormClose runs once, while the window is still shown.
+    // Every way of closing ends here: FormClose runs while the window is still shown.
     void done(int result) override;
     // Escape and the title bar's close button act as the Cancel button.
     void reject() override;
@@ -56,7 +56,6 @@ private:
     TForm1 form_;
     bool shown_ = false;    // FormShow has run
     bool starting_ = false; // FormShow is running
-    bool closing_ = false;  // FormClose has run or is running
 
     QLabel* labelM_ = nullptr;
     QCheckBox* checkBox1_ = nullptr;

@@ -20,14 +20,17 @@ constexpr wchar_t kClassName[] = L"k802MainWindow";
 // No WS_CLIPCHILDREN: the window's background shows through the group boxes, which paint only
 // their frame and caption.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-constexpr COLORREF kFormColor = RGB(kFormRed, kFormGreen, kFormBlue);
-constexpr COLORREF kMemoColor = RGB(kMemoRed, kMemoGreen, kMemoBlue);
 constexpr int kDropDownCount = 8; // entries the open line-type list shows before it scrolls
 
-const TLayoutRow* FindRow(TControlId id) {
+constexpr COLORREF ColorOf(const TRgb& rgb) {
+    return RGB(rgb.red, rgb.green, rgb.blue);
+}
+
+// The button that Enter presses.
+constexpr TControlId DefaultButton() {
     for (const TLayoutRow& row : kLayout)
-        if (row.id == id) return &row;
-    return nullptr;
+        if (row.flags & kDefaultButton) return row.id;
+    return IDC_NONE;
 }
 
 // Position of a parent's client area in the window's client area.
@@ -54,10 +57,13 @@ struct TWin32Control {
 TWin32Control Win32Control(const TLayoutRow& row) {
     switch (row.kind) {
     case TControlKind::Panel: return {nullptr, 0, 0};
-    case TControlKind::Label:
-        if (row.id == IDC_LABEL1) return {WC_STATICW, SS_CENTER | SS_CENTERIMAGE, 0};
-        if (row.id == IDC_LABELM) return {WC_STATICW, SS_CENTER | SS_NOPREFIX, 0};
-        return {WC_STATICW, SS_LEFTNOWORDWRAP, 0}; // a caption too wide is cut, not wrapped
+    case TControlKind::Label: {
+        DWORD style = SS_LEFTNOWORDWRAP; // a caption too wide is cut, not wrapped
+        if (row.align == TAlign::TopCentre) style = SS_CENTER;
+        if (row.align == TAlign::Centre) style = SS_CENTER | SS_CENTERIMAGE;
+        if (row.flags & kLiteralText) style |= SS_NOPREFIX;
+        return {WC_STATICW, style, 0};
+    }
     case TControlKind::Memo:
         // ES_AUTOHSCROLL without WS_HSCROLL: no word wrap and no horizontal bar; no
         // ES_WANTRETURN, so Enter stays with the dialog keyboard.
@@ -73,20 +79,20 @@ TWin32Control Win32Control(const TLayoutRow& row) {
         return {WC_EDITW, WS_GROUP | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
     case TControlKind::Button:
         return {WC_BUTTONW,
-                WS_TABSTOP | (row.id == IDC_BUTTON1 ? DWORD{WS_GROUP | BS_DEFPUSHBUTTON}
-                                                    : DWORD{BS_PUSHBUTTON}),
+                WS_TABSTOP | ((row.flags & kDefaultButton) != 0 ? DWORD{WS_GROUP | BS_DEFPUSHBUTTON}
+                                                                : DWORD{BS_PUSHBUTTON}),
                 0};
     }
     return {nullptr, 0, 0};
 }
 
-HFONT MakeFont(const wchar_t* face, int pixels, BYTE charSet) {
+HFONT MakeFont(const TFontDef& def) {
     LOGFONTW lf{};
-    lf.lfHeight = -pixels; // negative: the character height, without internal leading
+    lf.lfHeight = -def.pixels; // negative: the character height, without internal leading
     lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = charSet;
+    lf.lfCharSet = def.shiftJis ? SHIFTJIS_CHARSET : DEFAULT_CHARSET;
     lf.lfQuality = DEFAULT_QUALITY;
-    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    lstrcpynW(lf.lfFaceName, Wide(def.face), LF_FACESIZE);
     return CreateFontIndirectW(&lf);
 }
 
@@ -105,17 +111,43 @@ TMainWindow::TMainWindow(HINSTANCE instance) : instance_(instance), form_(*this)
 
 TMainWindow::~TMainWindow() {
     if (hwnd_ != nullptr) DestroyWindow(hwnd_);
-    if (font_ != nullptr) DeleteObject(font_);
-    if (titleFont_ != nullptr) DeleteObject(titleFont_);
-    if (formBrush_ != nullptr) DeleteObject(formBrush_);
-    if (memoBrush_ != nullptr) DeleteObject(memoBrush_);
+    for (const auto& font : fonts_) DeleteObject(font.second);
+    for (const auto& brush : brushes_) DeleteObject(brush.second);
+}
+
+HFONT TMainWindow::FontOf(const TFontDef& def) {
+    for (const auto& font : fonts_)
+        if (font.first == &def) return font.second;
+    HFONT font = MakeFont(def);
+    if (font != nullptr) fonts_.emplace_back(&def, font);
+    return font;
+}
+
+HBRUSH TMainWindow::BrushOf(const TRgb& rgb) {
+    for (const auto& brush : brushes_)
+        if (brush.first == &rgb) return brush.second;
+    HBRUSH brush = CreateSolidBrush(ColorOf(rgb));
+    if (brush != nullptr) brushes_.emplace_back(&rgb, brush);
+    return brush;
+}
+
+LRESULT TMainWindow::OnCtlColor(UINT msg, WPARAM wParam, LPARAM lParam) {
+    const TLayoutRow* row =
+        FindRow(static_cast<TControlId>(GetDlgCtrlID(reinterpret_cast<HWND>(lParam))));
+    const TRgb* fill = row != nullptr ? row->fill : nullptr;
+    // An entry without a colour of its own keeps the system's; labels, check boxes and group
+    // boxes show the window's green behind them.
+    if (fill == nullptr && msg == WM_CTLCOLOREDIT)
+        return DefWindowProcW(hwnd_, msg, wParam, lParam);
+    if (fill == nullptr) fill = &kFormColour;
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, ColorOf(*fill));
+    return reinterpret_cast<LRESULT>(BrushOf(*fill));
 }
 
 bool TMainWindow::Create(int showCommand) {
-    font_ = MakeFont(L"Tahoma", kFontHeight, DEFAULT_CHARSET);
-    titleFont_ = MakeFont(L"ＭＳ ゴシック", kLabel1Height, SHIFTJIS_CHARSET);
-    formBrush_ = CreateSolidBrush(kFormColor);
-    memoBrush_ = CreateSolidBrush(kMemoColor);
+    formBrush_ = BrushOf(kFormColour);
 
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -141,7 +173,7 @@ bool TMainWindow::Create(int showCommand) {
 
     form_.FormShow();
     // A start that could not use the exchange file has said why and closed the window already.
-    if (closed_) return true;
+    if (hwnd_ == nullptr) return true;
     ShowWindow(hwnd_, showCommand);
     UpdateWindow(hwnd_);
     return true;
@@ -175,8 +207,8 @@ LRESULT TMainWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
                  (LOWORD(wParam) == IDC_BUTTON2 || LOWORD(wParam) == IDCANCEL))
             form_.Button2Click();
         return 0;
-    case DM_GETDEFID: // asked by IsDialogMessageW on Enter: Button1 is the default button
-        return MAKELRESULT(IDC_BUTTON1, DC_HASDEFID);
+    case DM_GETDEFID: // asked by IsDialogMessageW on Enter: the table names the default button
+        return MAKELRESULT(DefaultButton(), DC_HASDEFID);
     case WM_NEXTDLGCTL: { // sent by the dialog keyboard for an accelerator on a group box
         HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
                                    : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0);
@@ -199,13 +231,8 @@ LRESULT TMainWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
             SetFocus(savedFocus_ != nullptr ? savedFocus_ : Control(IDC_CHECKBOX1));
         return 0;
     }
-    case WM_CTLCOLORSTATIC: { // labels, check boxes, group boxes and the read-only memo
-        const bool memo = reinterpret_cast<HWND>(lParam) == Control(IDC_MEMO1);
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        SetBkColor(dc, memo ? kMemoColor : kFormColor);
-        return reinterpret_cast<LRESULT>(memo ? memoBrush_ : formBrush_);
-    }
+    case WM_CTLCOLORSTATIC: // labels, check boxes, group boxes and the read-only memo
+    case WM_CTLCOLOREDIT: return OnCtlColor(msg, wParam, lParam);
     case WM_CTLCOLORBTN: return reinterpret_cast<LRESULT>(formBrush_);
     case WM_ERASEBKGND: {
         RECT client;
@@ -229,6 +256,7 @@ LRESULT TMainWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 bool TMainWindow::CreateControls() {
+    HWND first = nullptr; // the first tab stop, which has the focus at the start
     for (const TLayoutRow& row : kLayout) {
         const TWin32Control c = Win32Control(row);
         if (c.className == nullptr) continue;
@@ -240,34 +268,41 @@ bool TMainWindow::CreateControls() {
                                      hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)),
                                      instance_, nullptr);
         if (child == nullptr) return false;
-        SendMessageW(child, WM_SETFONT,
-                     reinterpret_cast<WPARAM>(row.id == IDC_LABEL1 ? titleFont_ : font_), FALSE);
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(*row.font)), FALSE);
+        if (row.fill != nullptr) BrushOf(*row.fill);
+        if (first == nullptr && (c.style & WS_TABSTOP) != 0) first = child;
+
+        switch (row.kind) {
+        case TControlKind::Memo: {
+            const std::vector<std::u16string>& lines = MemoLines();
+            std::u16string memo;
+            for (size_t i = 0; i < lines.size(); ++i) memo += (i == 0 ? u"" : u"\r\n") + lines[i];
+            SetWindowTextW(child, Wide(memo.c_str()));
+            break;
+        }
+        case TControlKind::ComboBox: {
+            SendMessageW(child, CB_SETMINVISIBLE, kDropDownCount, 0);
+            // The closed list is as high as the table says, whatever the font makes of it.
+            RECT closed;
+            GetWindowRect(child, &closed);
+            const LRESULT field = SendMessageW(child, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+            if (field > 0) {
+                const LRESULT wanted = field + row.h - (closed.bottom - closed.top);
+                if (wanted > 0)
+                    SendMessageW(child, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+            }
+            break;
+        }
+        case TControlKind::Edit:
+            if (row.maxLength > 0)
+                SendMessageW(child, EM_SETLIMITTEXT, static_cast<WPARAM>(row.maxLength), 0);
+            break;
+        default: break;
+        }
+        if (row.flags & kNoInputMethod) ImmAssociateContext(child, nullptr);
     }
 
-    const std::vector<std::u16string>& lines = MemoLines();
-    std::u16string memo;
-    for (size_t i = 0; i < lines.size(); ++i) memo += (i == 0 ? u"" : u"\r\n") + lines[i];
-    SetWindowTextW(Control(IDC_MEMO1), Wide(memo.c_str()));
-
-    HWND combo = Control(IDC_COMBOBOX1);
-    SendMessageW(combo, CB_SETMINVISIBLE, kDropDownCount, 0);
-    // The closed list is as high as the table says, whatever the font makes of it.
-    RECT closed;
-    GetWindowRect(combo, &closed);
-    const LRESULT field = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-    if (field > 0) {
-        const TLayoutRow* row = FindRow(IDC_COMBOBOX1);
-        const LRESULT wanted = field + row->h - (closed.bottom - closed.top);
-        if (wanted > 0) SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
-    }
-
-    HWND edit = Control(IDC_EDIT1);
-    SendMessageW(edit, EM_SETLIMITTEXT, kEditMaxLength, 0);
-    // The radius and the line type are typed in plain ASCII: no input method.
-    ImmAssociateContext(edit, nullptr);
-    ImmAssociateContext(combo, nullptr);
-
-    savedFocus_ = Control(IDC_CHECKBOX1);
+    savedFocus_ = first;
     return true;
 }
 
@@ -285,10 +320,7 @@ void TMainWindow::PaintPanels() {
 void TMainWindow::OnClose() {
     // The close sequence runs while the window still stands: the conversion shows its progress
     // in LabelM and reads the window's position.
-    if (!closed_) {
-        closed_ = true;
-        form_.FormClose();
-    }
+    form_.FormClose();
     DestroyWindow(hwnd_);
 }
 

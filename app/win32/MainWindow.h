@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <utility>
+#include <vector>
+
 namespace k802 {
 
 class TMainWindow final : public TForm1View {
@@ -45,16 +48,19 @@ private:
     bool CreateControls();
     void PaintPanels();
     void OnClose();
+    // WM_CTLCOLORSTATIC and WM_CTLCOLOREDIT: the control's background from its row.
+    LRESULT OnCtlColor(UINT msg, WPARAM wParam, LPARAM lParam);
+    HFONT FontOf(const TFontDef& def);
+    HBRUSH BrushOf(const TRgb& rgb);
     HWND Control(TControlId id) const { return GetDlgItem(hwnd_, id); }
 
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;
-    HFONT font_ = nullptr;      // Tahoma 13 px, every control but Label1
-    HFONT titleFont_ = nullptr; // Label1
+    // The fonts and background brushes of the table, each made once.
+    std::vector<std::pair<const TFontDef*, HFONT>> fonts_;
+    std::vector<std::pair<const TRgb*, HBRUSH>> brushes_;
     HBRUSH formBrush_ = nullptr;
-    HBRUSH memoBrush_ = nullptr;
     HWND savedFocus_ = nullptr; // the control to give the focus back to on reactivation
-    bool closed_ = false;       // FormClose has run
     TForm1 form_;
 };
 

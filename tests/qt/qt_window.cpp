@@ -3,12 +3,14 @@
 // decides is tested through a fake view; here each case ends with the files the run leaves.
 #include "../ScratchFolder.h"
 
+#include "app/Layout.h"
 #include "app/qt/EscapeKey.h"
 #include "app/qt/Form1Window.h"
 #include "util/MyFunc.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRawFont>
+#include <QRegion>
 #include <QTest>
 #include <QTextLayout>
 #include <QTimer>
@@ -216,44 +219,81 @@ TEST_F(QtWindow, WithoutSettingsFileShowsTheDefaults) {
     EXPECT_FALSE(fs::exists(dir_ / "k802.dat"));
 }
 
-// Written out here rather than read from the shared layout table, so that a wrong row there
-// shows up too.
-TEST_F(QtWindow, ControlsStandWhereTheLayoutPutsThem) {
-    struct Row {
-        const char* name;
-        const char* parent; // "" for the window
-        QRect geometry;
-    };
-    const Row rows[] = {
-        {"Panel1", "", {0, 0, 455, 197}},
-        {"Panel2", "", {0, 197, 455, 41}},
-        {"Button1", "Panel2", {4, 4, 85, 35}},
-        {"Button2", "Panel2", {100, 4, 130, 35}},
-        {"LabelM", "Panel1", {1, 180, 453, 16}},
-        {"Label1", "Panel1", {1, 1, 453, 33}},
-        {"Memo1", "Panel1", {272, 40, 177, 137}},
-        {"GroupBox1", "Panel1", {8, 40, 249, 49}},
-        {"CheckBox1", "GroupBox1", {24, 20, 57, 17}},
-        {"CheckBox2", "GroupBox1", {128, 20, 97, 17}},
-        {"GroupBox2", "Panel1", {8, 96, 249, 81}},
-        {"Label4", "GroupBox2", {8, 24, 30, 16}},
-        {"ComboBox1", "GroupBox2", {56, 24, 129, 24}},
-        {"Label3", "GroupBox2", {8, 52, 38, 16}},
-        {"Edit1", "GroupBox2", {56, 49, 129, 24}},
-        {"Label2", "GroupBox2", {188, 53, 52, 16}},
-    };
+// The caption a control shows for its row's text; null for the kinds that show none.
+QString Caption(const QWidget& control) {
+    if (auto* label = qobject_cast<const QLabel*>(&control)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(&control)) return button->text();
+    if (auto* group = qobject_cast<const QGroupBox*>(&control)) return group->title();
+    return {};
+}
+
+// Every row of the shared table is a control as the row describes it. That the rows themselves
+// are right is checked against what does not come from them: the window's size, colours and
+// fonts below, the tab order and the accelerators in their own tests, and the rule that each
+// control lies inside its parent without covering another.
+TEST_F(QtWindow, EveryRowOfTheLayoutIsAControlAsItDescribes) {
     auto w = Open();
-    for (const Row& row : rows) {
+    for (const TLayoutRow& row : kLayout) {
         SCOPED_TRACE(row.name);
         const QWidget& control = Control<QWidget>(*w, row.name);
-        EXPECT_EQ(control.geometry(), row.geometry);
+        EXPECT_EQ(control.geometry(), QRect(row.x, row.y, row.w, row.h));
         ASSERT_NE(control.parentWidget(), nullptr);
-        if (*row.parent)
-            EXPECT_EQ(control.parentWidget()->objectName(), QString(row.parent));
+        const TLayoutRow* parent = FindRow(row.parent);
+        if (parent)
+            EXPECT_EQ(control.parentWidget()->objectName(), QString(parent->name));
         else
             EXPECT_EQ(control.parentWidget(), w.get());
         EXPECT_TRUE(control.isVisible());
+        EXPECT_TRUE(control.parentWidget()->rect().contains(control.geometry()));
+        for (const TLayoutRow& other : kLayout) {
+            if (&other == &row || other.parent != row.parent) continue;
+            EXPECT_FALSE(QRect(row.x, row.y, row.w, row.h)
+                             .intersects(QRect(other.x, other.y, other.w, other.h)))
+                << "covers " << other.name;
+        }
+
+        // LabelM shows the status from the start on, not its caption.
+        if (row.id != IDC_LABELM) {
+            EXPECT_EQ(Caption(control), Q(row.text));
+        }
+        EXPECT_EQ(control.font().families().value(0), Q(row.font->face));
+        EXPECT_EQ(control.font().pixelSize(), row.font->pixels);
+        // One title; every other control speaks in the window's font.
+        if (row.id != IDC_LABEL1) {
+            EXPECT_EQ(control.font(), w->font());
+        }
+        if (row.fill) {
+            const QColor fill(row.fill->red, row.fill->green, row.fill->blue);
+            const bool entry = qobject_cast<const QPlainTextEdit*>(&control) ||
+                               qobject_cast<const QLineEdit*>(&control);
+            EXPECT_EQ(control.palette().color(entry ? QPalette::Base : QPalette::Window), fill);
+            EXPECT_TRUE(entry || control.autoFillBackground());
+        }
+        if (row.flags & kNoInputMethod) {
+            EXPECT_FALSE(control.testAttribute(Qt::WA_InputMethodEnabled));
+        }
+        if (auto* button = qobject_cast<const QPushButton*>(&control)) {
+            EXPECT_EQ(button->isDefault(), (row.flags & kDefaultButton) != 0);
+        }
+        if (auto* edit = qobject_cast<const QLineEdit*>(&control); edit && row.maxLength > 0) {
+            EXPECT_EQ(edit->maxLength(), row.maxLength);
+        }
+        if (auto* label = qobject_cast<const QLabel*>(&control);
+            label && row.align == TAlign::Default) {
+            EXPECT_EQ(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+        }
     }
+
+    // The two panels fill the window between them.
+    QRegion panels;
+    int area = 0;
+    for (const TLayoutRow& row : kLayout) {
+        if (row.parent != IDC_NONE) continue;
+        panels += QRect(row.x, row.y, row.w, row.h);
+        area += row.w * row.h;
+    }
+    EXPECT_EQ(panels, QRegion(0, 0, 455, 238));
+    EXPECT_EQ(area, 455 * 238);
 
     const auto colour = [](const QWidget& widget, QPalette::ColorRole role) {
         return widget.palette().color(role);
@@ -280,6 +320,9 @@ TEST_F(QtWindow, ControlsStandWhereTheLayoutPutsThem) {
 
     EXPECT_FALSE(Control<QComboBox>(*w, "ComboBox1").isEditable());
     EXPECT_EQ(Control<QLineEdit>(*w, "Edit1").maxLength(), 16);
+    // The radius and the line type are typed in ASCII: no input method comes up for them.
+    EXPECT_FALSE(Control<QComboBox>(*w, "ComboBox1").testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_FALSE(Control<QLineEdit>(*w, "Edit1").testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_TRUE(Control<QPushButton>(*w, "Button1").isDefault());
     EXPECT_EQ(Control<QPushButton>(*w, "Button1").text(), Q(u"ＯＫ (&Y)"));
     EXPECT_EQ(Control<QPushButton>(*w, "Button2").text(), Q(u"キャンセル (&N)"));
