@@ -71,7 +71,7 @@ public:
     virtual int WindowLeft() const = 0;
     virtual int WindowTop() const = 0;
 
-    // Closes the window; the front end then calls FormClose exactly once.
+    // Closes the window; the front end then calls FormClose (a second call does nothing).
     virtual void CloseWindow() = 0;
 };
 
@@ -100,7 +100,8 @@ public:
     // it cannot be read whole, memory runs out) it says so in a message and closes the window,
     // as Cancel would; Result tells why.
     void FormShow();
-    // The close sequence, whatever closed the window; once. Call it while the window still
+    // The close sequence, whatever closed the window; only the first call acts, so a front end
+    // may call it from each way a window closes. Call it while the window still
     // exists: after OK it reads the window's position for the settings file. A conversion that
     // failed is reported in a message.
     void FormClose();
