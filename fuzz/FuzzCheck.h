@@ -5,6 +5,7 @@
 
 #include "JGAccess.h"
 #include "RoundTrip.h"
+#include "StoreDump.h"
 #include "exchange/JwwGaibu.h"
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
@@ -27,18 +28,9 @@ inline void Check(bool ok, const char* what) {
     std::abort();
 }
 
+// A line in a failure message, its characters outside printable ASCII as \uXXXX.
 inline std::string Show(std::u16string_view s) {
-    std::string out;
-    for (char16_t c : s) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char buf[12];
-            std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
-            out += buf;
-        }
-    }
-    return out;
+    return test::Narrow(s);
 }
 
 // Fails, showing the line that broke the rule.
