@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # k802-batch end to end on generated exchange files of a million entities (100,000 points and
 # 100,000 point markers, both converted) in CP932, UTF-8 and UTF-16, beside `cat` of the same file
-# and the awk rewrite of bench/rewrite.awk (mawk and gawk; not for UTF-16, which awk cannot split).
+# and two awk rewrites (not for UTF-16, which awk cannot split): bench/rewrite.awk, which writes
+# every number again as the tool does (mawk and gawk), and bench/copy.awk, which copies the lines
+# and appends the circles without reading a number (mawk).
 # With BASELINE set to another k802-batch (an older build, say) it runs too, and its output is
 # compared with this one's byte for byte. The commands take turns run after run, so a noisy
 # machine slows them alike; each figure is the median of RUNS runs: wall time, cpu (user +
@@ -54,6 +56,7 @@ for ((run = 0; run <= runs; ++run)); do
         if [ "$enc" != utf16 ]; then
             timed "mawk-$enc" "$f" env LC_ALL=C mawk -f bench/rewrite.awk "$f"
             timed "gawk-$enc" "$f" env LC_ALL=C gawk -f bench/rewrite.awk "$f"
+            timed "copy-$enc" "$f" env LC_ALL=C mawk -f bench/copy.awk "$f"
         fi
     done
     for f in e100k points-10k points-100k; do
@@ -91,19 +94,20 @@ echo "== 1,000,000 entities, 100,000 points, 100,000 markers; medians of $runs i
 for enc in cp932 utf8 utf16; do
     size=$(stat -c %s "$work/$enc.txt")
     echo "-- $enc, $(awk -v s="$size" 'BEGIN { printf "%.1f MB", s / 1e6 }')"
-    for tool in new old cat mawk gawk; do
+    for tool in new old cat mawk gawk copy; do
         name=$tool-$enc
         [ -n "${wall[$name]:-}" ] || continue
         awk -v t="$tool" -v w="${wall[$name]}" -v c="${cpu[$name]}" -v p="${peak[$name]}" \
             -v s="$size" 'BEGIN {
-                label = t == "new" ? "k802-batch" : t == "old" ? "baseline" : t
+                label = t == "new" ? "k802-batch" : t == "old" ? "baseline" : t == "copy" ? "mawk copy" : t
                 printf "  %-10s %7.3f s %7.1f MB/s   cpu %6.3f s   peak %7.1f MB = %.2f x the file\n",
                        label, w, s / 1e6 / w, c, p / 1024, p * 1024 / s }'
     done
     awk -v n="${wall[new-$enc]}" -v nc="${cpu[new-$enc]}" -v o="${wall[old-$enc]:-}" \
         -v oc="${cpu[old-$enc]:-}" -v m="${wall[mawk-$enc]:-}" -v mc="${cpu[mawk-$enc]:-}" \
-        -v k="${wall[cat-$enc]}" 'BEGIN {
+        -v y="${wall[copy-$enc]:-}" -v yc="${cpu[copy-$enc]:-}" -v k="${wall[cat-$enc]}" 'BEGIN {
             if (m != "") printf "  k802-batch / mawk: %.2f (cpu %.2f)\n", n / m, nc / mc
+            if (y != "") printf "  k802-batch / mawk copy: %.2f (cpu %.2f)\n", n / y, nc / yc
             if (o != "") printf "  k802-batch / baseline: %.2f (cpu %.2f)\n", n / o, nc / oc
             printf "  k802-batch / cat: %.1f\n", n / k }'
 done
