@@ -26,12 +26,12 @@ struct TFault {
 TFault& Fault() {
     static TFault fault = [] {
         TFault f;
-        const char* spec = std::getenv("K802_FAULT");
-        if (spec == nullptr) return f;
+        const char* cue = std::getenv("K802_FAULT");
+        if (cue == nullptr) return f;
         char call[16] = {};
         long from = 0;
         int error = 0;
-        if (std::sscanf(spec, "%15[a-z]:%ld:%d", call, &from, &error) == 3) {
+        if (std::sscanf(cue, "%15[a-z]:%ld:%d", call, &from, &error) == 3) {
             std::memcpy(f.call, call, sizeof call);
             f.from = from;
             f.error = error;
