@@ -82,6 +82,13 @@ void AppendCircles(TJGdata& jg, int kind, const std::vector<TSource>& sources, i
     }
 }
 
+// One character as UTF-16: a surrogate pair beyond U+FFFF.
+std::u16string CodePointText(char32_t c) {
+    if (c < 0x10000) return std::u16string(1, static_cast<char16_t>(c));
+    c -= 0x10000;
+    return {static_cast<char16_t>(0xD800 + (c >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
+}
+
 } // namespace
 
 std::vector<std::u16string> LineTypeItems() {
@@ -113,15 +120,39 @@ const std::vector<std::u16string>& MemoLines() {
 
 std::u16string_view RunResultMessage(TRunResult result) {
     switch (result) {
-    case TRunResult::Busy: return u"JWC_TEMP.TXT は他の k802 が使用中です";
-    case TRunResult::ReadFailed: return u"JWC_TEMP.TXT を読み込めませんでした";
-    case TRunResult::OutOfMemory: return u"メモリが不足したため変換できませんでした";
-    case TRunResult::WriteFailed: return u"JWC_TEMP.TXT を書き込めませんでした";
+    case TRunResult::Busy:
+        return u"JWC_TEMP.TXT は他の k802 が使用中です。図面は変更されていません。";
+    case TRunResult::ReadFailed:
+        return u"JWC_TEMP.TXT を読み込めませんでした。図面は変更されていません。";
+    case TRunResult::OutOfMemory:
+        return u"メモリが不足したため変換できませんでした。図面は変更されていません。";
+    case TRunResult::WriteFailed:
+        return u"JWC_TEMP.TXT を書き込めませんでした。図面は変更されていません。";
+    case TRunResult::NothingToConvert:
+        return u"範囲内に、円に変換する点・点マーカがありません。図面は変更されていません。";
+    case TRunResult::Unencodable:
+        return u"JWC_TEMP.TXT に、書き戻すファイルの文字コードで表せない文字があります。"
+               u"図面は変更されていません。";
     case TRunResult::None:
     case TRunResult::Written:
     case TRunResult::Stopped: break;
     }
     return {};
+}
+
+TMessageIcon RunResultIcon(TRunResult result) {
+    return result == TRunResult::NothingToConvert ? TMessageIcon::Information : TMessageIcon::Error;
+}
+
+std::u16string UnencodableMessage(const TUnencodable& bad) {
+    if (bad.code == 0) return std::u16string(RunResultMessage(TRunResult::Unencodable));
+    std::u16string where = u"JWC_TEMP.TXT ";
+    if (bad.line > 0) where += u"の " + IntToText(bad.line) + u" 行目";
+    std::u16string hex;
+    for (char32_t c = bad.code; c != 0 || hex.size() < 4; c >>= 4)
+        hex.insert(hex.begin(), u"0123456789ABCDEF"[c & 0xF]);
+    return where + u"の文字「" + CodePointText(bad.code) + u"」(U+" + hex +
+           u") は、書き戻すファイルの文字コードで表せません。図面は変更されていません。";
 }
 
 TForm1::TForm1(TForm1View& view, std::u16string exePath, std::u16string tempDir)
@@ -151,10 +182,12 @@ void TForm1::Refuse(TRunResult why) {
 }
 
 void TForm1::Tell(TRunResult result) {
-    const std::u16string_view message = RunResultMessage(result);
-    if (message.empty()) return;
+    if (RunResultMessage(result).empty()) return;
     try {
-        view_.ShowMessage(message);
+        if (result == TRunResult::Unencodable)
+            view_.ShowMessage(UnencodableMessage(BadChar), RunResultIcon(result));
+        else
+            view_.ShowMessage(RunResultMessage(result), RunResultIcon(result));
     } catch (...) {
         // A message box that cannot be made for want of memory is lost; the result stands.
     }
@@ -286,7 +319,7 @@ void TForm1::Button1Click() {
     wid = -1;
     e_r = LimitRadius(TextToFloat(view_.RadiusText()));
     if (!ch1 && !ch2) {
-        view_.ShowMessage(kNothingChosen);
+        view_.ShowMessage(kNothingChosen, TMessageIcon::Warning);
         view_.FocusPoints();
         return;
     }

@@ -25,18 +25,37 @@ inline constexpr char16_t kNothingChosen[] = u"対象図形が指示されてい
 // How a run has gone: whether the command file was written and, when it was not, why. Every
 // outcome but Written and Stopped leaves JWC_TEMP.TXT exactly as the host wrote it.
 enum class TRunResult {
-    None,        // waiting, or ended by Cancel or a close: nothing written
-    Written,     // the complete command file is in place
-    Stopped,     // Escape abandoned the commands: the file holds only the closing lines, no "hd"
-    Busy,        // another run holds the folder: nothing read or written
-    ReadFailed,  // JWC_TEMP.TXT exists but could not be read whole: nothing written
-    OutOfMemory, // memory ran out while reading, converting, composing or saving: nothing written
-    WriteFailed, // the command file could not be put in place: JWC_TEMP.TXT as it was
+    None,             // waiting, or ended by Cancel or a close: nothing written
+    Written,          // the complete command file is in place
+    Stopped,          // Escape abandoned the commands: the file holds only the closing lines
+    Busy,             // another run holds the folder: nothing read or written
+    ReadFailed,       // JWC_TEMP.TXT exists but could not be read whole: nothing written
+    OutOfMemory,      // memory ran out while reading, converting, composing or saving
+    WriteFailed,      // the command file could not be put in place: JWC_TEMP.TXT as it was
+    NothingToConvert, // no point or marker of the chosen kinds: nothing written
+    Unencodable,      // a text holds a character the command file cannot: nothing written
+};
+
+// A character that the command file's encoding cannot hold, and where the host's file has it.
+struct TUnencodable {
+    char32_t code = 0; // the character; 0 when there is none
+    int line = 0;      // the first line of JWC_TEMP.TXT holding it, from 1; 0 when not found
+};
+
+// The icon of a message box: what kind of news it brings.
+enum class TMessageIcon {
+    Information, // nothing went wrong, and nothing was changed
+    Warning,     // a choice to correct
+    Error,       // a failure
 };
 
 // What the window tells the user about a result; empty for the results that need no word. A
-// fixed text, so that saying memory ran out needs no memory.
+// fixed text, so that saying memory ran out needs no memory. Every failure's text ends by saying
+// that the drawing was not changed, as that is what the user needs to know next.
 std::u16string_view RunResultMessage(TRunResult result);
+TMessageIcon RunResultIcon(TRunResult result);
+// The message for Unencodable that names the character and its line.
+std::u16string UnencodableMessage(const TUnencodable& bad);
 
 // What the form asks of its window. Shaped after what the form needs, not after a toolkit.
 class TForm1View {
@@ -61,8 +80,9 @@ public:
     virtual void SetRadiusText(const std::u16string& text) = 0;
     virtual std::u16string RadiusText() const = 0;
 
-    // A modal message box with the application's title and one OK button; returns when dismissed.
-    virtual void ShowMessage(std::u16string_view text) = 0;
+    // A modal message box with the application's title, the icon and one OK button; returns
+    // when dismissed.
+    virtual void ShowMessage(std::u16string_view text, TMessageIcon icon) = 0;
     // Moves the keyboard focus to CheckBox1.
     virtual void FocusPoints() = 0;
 
@@ -95,6 +115,7 @@ public:
     std::vector<TSettingsNote> DatNotes;  // settings lines OpenDatFile brought into range
     std::unique_ptr<TJGdata> JG;          // the store of this run, from FormShow to FormClose
     TRunResult Result = TRunResult::None; // how the run has gone so far
+    TUnencodable BadChar;                 // with Result Unencodable: the character and its line
 
     // The start sequence. When the exchange file cannot be used (another run holds the folder,
     // it cannot be read whole, memory runs out) it says so in a message and closes the window,

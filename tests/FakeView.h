@@ -21,6 +21,7 @@ struct FakeView : TForm1View {
     bool points = false, markers = false;
     std::u16string radius;
     std::vector<std::u16string> messages;
+    std::vector<TMessageIcon> icons;        // the icon of each message
     std::vector<std::pair<int, int>> moves; // every MoveWindow
     int left = 0, top = 0;                  // where the window stands (the user may move it)
     int closeRequests = 0;
@@ -39,8 +40,9 @@ struct FakeView : TForm1View {
     bool MarkersChecked() const override { return markers; }
     void SetRadiusText(const std::u16string& text) override { radius = text; }
     std::u16string RadiusText() const override { return radius; }
-    void ShowMessage(std::u16string_view text) override {
+    void ShowMessage(std::u16string_view text, TMessageIcon icon) override {
         messages.emplace_back(text);
+        icons.push_back(icon);
         events.push_back("message");
     }
     void FocusPoints() override { events.push_back("focus"); }

@@ -297,10 +297,10 @@ TEST(Form1, StartThatCannotUseTheFileSaysWhyAndClosesAsCancel) {
         const char* message;
     };
     const Row rows[] = {
-        {"busy", TRunResult::Busy, "JWC_TEMP.TXT は他の k802 が使用中です"},
+        {"busy", TRunResult::Busy, "JWC_TEMP.TXT は他の k802 が使用中です。図面は変更されていません。"},
 #ifdef __linux__
         // A file whose reading fails even for root: this process's memory from address 0.
-        {"unreadable", TRunResult::ReadFailed, "JWC_TEMP.TXT を読み込めませんでした"},
+        {"unreadable", TRunResult::ReadFailed, "JWC_TEMP.TXT を読み込めませんでした。図面は変更されていません。"},
 #endif
     };
     for (const Row& r : rows) {
@@ -320,6 +320,7 @@ TEST(Form1, StartThatCannotUseTheFileSaysWhyAndClosesAsCancel) {
         EXPECT_EQ(view.events, (std::vector<std::string>{"message", "close"}));
         ASSERT_EQ(view.messages.size(), 1u);
         EXPECT_EQ(Utf8(view.messages[0]), r.message);
+        EXPECT_EQ(view.icons[0], TMessageIcon::Error);
         // A front end that still forwards OK changes nothing.
         view.points = true;
         form.Button1Click();
@@ -350,7 +351,7 @@ TEST_F(Form1Run, CommandFileThatCannotBePutInPlaceIsReported) {
     Close();
     EXPECT_EQ(form.Result, TRunResult::WriteFailed);
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(Utf8(view.messages[0]), "JWC_TEMP.TXT を書き込めませんでした");
+    EXPECT_EQ(Utf8(view.messages[0]), "JWC_TEMP.TXT を書き込めませんでした。図面は変更されていません。");
     EXPECT_TRUE(test::fs::is_directory(temp));
     // The choices are kept all the same, for the user's next try.
     EXPECT_TRUE(Exists(dat));

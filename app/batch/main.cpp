@@ -62,7 +62,9 @@ public:
     bool MarkersChecked() const override { return markers; }
     void SetRadiusText(const std::u16string& text) override { radius = text; }
     std::u16string RadiusText() const override { return radius; }
-    void ShowMessage(std::u16string_view text) override { messages.emplace_back(text); }
+    void ShowMessage(std::u16string_view text, TMessageIcon) override {
+        messages.emplace_back(text);
+    }
     void FocusPoints() override {}
     void MoveWindow(int, int) override {}
     int WindowLeft() const override { return 0; }

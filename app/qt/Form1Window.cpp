@@ -278,9 +278,11 @@ std::u16string TForm1Window::RadiusText() const {
     return FromQString(edit1_->text());
 }
 
-void TForm1Window::ShowMessage(std::u16string_view text) {
-    QMessageBox box(QMessageBox::NoIcon, ToQString(kAppTitle), ToQString(text), QMessageBox::Ok,
-                    this);
+void TForm1Window::ShowMessage(std::u16string_view text, TMessageIcon icon) {
+    const QMessageBox::Icon kind = icon == TMessageIcon::Error     ? QMessageBox::Critical
+                                   : icon == TMessageIcon::Warning ? QMessageBox::Warning
+                                                                   : QMessageBox::Information;
+    QMessageBox box(kind, ToQString(kAppTitle), ToQString(text), QMessageBox::Ok, this);
     box.setFont(font());
     box.exec();
 }

@@ -35,7 +35,7 @@ public:
     bool MarkersChecked() const override;
     void SetRadiusText(const std::u16string& text) override;
     std::u16string RadiusText() const override;
-    void ShowMessage(std::u16string_view text) override;
+    void ShowMessage(std::u16string_view text, TMessageIcon icon) override;
     void FocusPoints() override;
     void MoveWindow(int left, int top) override;
     int WindowLeft() const override;

@@ -370,8 +370,11 @@ std::u16string TMainWindow::RadiusText() const {
     return WindowText(Control(IDC_EDIT1));
 }
 
-void TMainWindow::ShowMessage(std::u16string_view text) {
-    MessageBoxW(hwnd_, Wide(std::u16string(text).c_str()), Wide(kAppTitle), MB_OK);
+void TMainWindow::ShowMessage(std::u16string_view text, TMessageIcon icon) {
+    const UINT kind = icon == TMessageIcon::Error     ? MB_ICONERROR
+                      : icon == TMessageIcon::Warning ? MB_ICONWARNING
+                                                      : MB_ICONINFORMATION;
+    MessageBoxW(hwnd_, Wide(std::u16string(text).c_str()), Wide(kAppTitle), MB_OK | kind);
 }
 
 void TMainWindow::FocusPoints() {

@@ -40,9 +40,9 @@ std::string Selection() {
 // with the allocator told to stop failing, as a real message box does not depend on the heap the
 // conversion ran dry.
 struct TRecordingView : FakeView {
-    void ShowMessage(std::u16string_view text) override {
+    void ShowMessage(std::u16string_view text, TMessageIcon icon) override {
         test::StopFailingAllocations();
-        FakeView::ShowMessage(text);
+        FakeView::ShowMessage(text, icon);
     }
     void CloseWindow() override {
         test::StopFailingAllocations();
