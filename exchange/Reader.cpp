@@ -1030,6 +1030,9 @@ bool LoadTempText(TJGdata& g, const std::function<void(const TTextLine&)>& parse
     case TReadResult::Read: g.TempRead = TTempRead::Whole; return true;
     case TReadResult::NotFound: break; // gone since it was seen: as if it had never been
     case TReadResult::OutOfMemory: g.OutOfMemory = true; [[fallthrough]];
+    // The host deletes whatever it handed over, the records after a NUL too: an answer to part
+    // of the file would lose them.
+    case TReadResult::StoppedAtNul:
     case TReadResult::Failed: g.TempRead = TTempRead::Failed; break;
     }
     return false;

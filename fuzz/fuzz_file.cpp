@@ -28,20 +28,22 @@ struct TRead {
     TTextEncoding encoding = TTextEncoding::Ansi;
     int starts = 0;
     Lines lines;
+    bool stopped = false; // a NUL ended the text with more than padding after it
 };
 
 TRead ReadInBlocks(std::string_view bytes, std::size_t block) {
     TRead r;
-    const bool read =
-        TReadResult::Read == ReadTextLines(
-                                 bytes, block,
-                                 [&r](const TTextStart& start) {
-                                     Check(r.lines.empty(), "the start was told after a line");
-                                     ++r.starts;
-                                     r.encoding = start.encoding;
-                                 },
-                                 [&r](std::u16string_view line) { r.lines.emplace_back(line); });
+    const TReadResult result = ReadTextLines(
+        bytes, block,
+        [&r](const TTextStart& start) {
+            Check(r.lines.empty(), "the start was told after a line");
+            ++r.starts;
+            r.encoding = start.encoding;
+        },
+        [&r](std::u16string_view line) { r.lines.emplace_back(line); });
+    const bool read = result == TReadResult::Read || result == TReadResult::StoppedAtNul;
     Check(read && r.starts == 1, "the text was not read, or its start not told once");
+    r.stopped = result == TReadResult::StoppedAtNul;
     return r;
 }
 
@@ -81,7 +83,10 @@ TRead DecodeThenSplit(std::string_view bytes) {
     } else {
         text = AnsiToText(bytes);
     }
-    text.resize(std::min(text.find(u'\0'), text.size()));
+    const std::size_t nul = std::min(text.find(u'\0'), text.size());
+    r.stopped = std::any_of(text.begin() + static_cast<std::ptrdiff_t>(nul), text.end(),
+                            [](char16_t c) { return c != 0 && c != u'\r' && c != u'\n'; });
+    text.resize(nul);
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != u'\r' && text[i] != u'\n') continue;
@@ -96,6 +101,7 @@ TRead DecodeThenSplit(std::string_view bytes) {
 void CheckSameRead(const TRead& a, const TRead& b, const char* what) {
     Check(a.encoding == b.encoding, what);
     Check(a.lines == b.lines, what);
+    Check(a.stopped == b.stopped, what);
 }
 
 // The lines an entity sends, whatever the attribute state: all but attribute lines and the marks
@@ -125,6 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckSameRead(whole, ReadInBlocks(bytes, block), "read in blocks, the lines differ");
 
     TJGdata g;
+    if (whole.stopped) {
+        // Records after the NUL were never read: the file is refused, never answered.
+        Check(!TJGdataAccess::OpenTempText(g, bytes, 0) && g.TempRead == TTempRead::Failed,
+              "a text cut short by a NUL was taken as whole");
+        return 0;
+    }
     ReadExchange(g, bytes, 0);
     Check(g.MojiCode == (whole.encoding == TTextEncoding::Utf8), "MojiCode not set by signature");
     CheckStore(g);

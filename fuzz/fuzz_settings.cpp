@@ -29,10 +29,11 @@ constexpr std::size_t kMaxArgs = 16;
 
 Lines ReadLines(std::string_view bytes) {
     Lines lines;
-    Check(TReadResult::Read ==
-              ReadTextLines(
-                  bytes, 0, [](const TTextStart&) {},
-                  [&lines](std::u16string_view line) { lines.emplace_back(line); }),
+    // A NUL ends a settings file's text wherever it stands.
+    const TReadResult read = ReadTextLines(
+        bytes, 0, [](const TTextStart&) {},
+        [&lines](std::u16string_view line) { lines.emplace_back(line); });
+    Check(read == TReadResult::Read || read == TReadResult::StoppedAtNul,
           "a settings file in memory was not read");
     return lines;
 }

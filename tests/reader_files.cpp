@@ -100,7 +100,7 @@ TEST(OpenTempFile, LineBreaksAndTheLastLine) {
         {"ci 0 0 1\r\nci 0 0 2\r\nci 0 0 3", 3}, // the last line has no break
         {"ci 0 0 1\rci 0 0 2\nci 0 0 3\r\n", 3},
         {"ci 0 0 1\n\n\r\rci 0 0 2", 2},
-        {"ci 0 0 1\r\nci 0 0 2\0ci 0 0 3\r\nci 0 0 4"sv, 2}, // a NUL ends the text
+        {"ci 0 0 1\r\nci 0 0 2\0\r\n\0\0"sv, 2}, // a NUL ends the text
         {"\xFF\xFE"
          "c\0i\0 \0"
          "0\0 \0"

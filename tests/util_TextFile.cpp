@@ -15,12 +15,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <new>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace k802 {
@@ -372,6 +374,38 @@ TEST(ReadTextLines, LinesAcrossReadBlocks) {
     }
 }
 
+// Another program that shortens or lengthens the file while it is read leaves lines read from a
+// file that is no longer there as a whole: the reading fails, in the first block or a later one.
+TEST(ReadTextLines, FileThatChangesLengthWhileReadIsNotReadWhole) {
+    struct Row {
+        const char* what;
+        std::size_t lines; // of 40 bytes each
+        std::function<void(const fs::path&)> change;
+    };
+    const Row rows[] = {
+        {"shortened", 10, [](const fs::path& f) { fs::resize_file(f, 100); }},
+        {"lengthened", 10, [](const fs::path& f) { fs::resize_file(f, 1000); }},
+        {"shortened after the first block", 20000,
+         [](const fs::path& f) { fs::resize_file(f, 300000); }},
+        {"lengthened after the first block", 20000,
+         [](const fs::path& f) { std::ofstream(f, std::ios::app) << "pt 1 1\r\n"; }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TScratchFolder dir;
+        std::string text;
+        for (std::size_t i = 0; i < r.lines; ++i) text += std::string(38, 'x') + "\r\n";
+        dir.Write(u"f.txt", text);
+        bool changed = false;
+        EXPECT_EQ(ReadTextLines(
+                      dir.Name(u"f.txt"), [](const TTextStart&) {},
+                      [&](std::u16string_view) {
+                          if (!std::exchange(changed, true)) r.change(dir.Path(u"f.txt"));
+                      }),
+                  TReadResult::Failed);
+    }
+}
+
 TEST(ReadTextLines, FailuresCallNothingAndSayWhy) {
     TScratchFolder dir;
     fs::create_directory(dir.Path(u"folder"));
@@ -427,17 +461,27 @@ TEST(ReadTextLines, ExceptionsFromTheCallerEndTheReading) {
 // up, a block ends once at every place of the text: inside a signature, between CR and LF, inside
 // a character, before a NUL.
 TEST(ReadTextLines, FromMemoryInBlocksOfAnySize) {
-    const std::string_view texts[] = {
-        ""sv,
-        "\xEF\xBB"sv,
-        "\xEF\xBB\xBF"
-        "a\xE3\x81\x82\r\n\rb\r"sv,
-        "ci 0 0 5\r\n\x82\xA0\x82\r\n\n\x00tail"sv,
-        "\xFF\xFE"
-        "a\0\r\0\n\0\x3D\xD8\0"sv,
-        "\xFE\xFF\0a\0\r\0\r\0\n"sv,
+    struct Row {
+        std::string_view bytes;
+        TReadResult result;
     };
-    for (const std::string_view bytes : texts) {
+    const Row rows[] = {
+        {""sv, TReadResult::Read},
+        {"\xEF\xBB"sv, TReadResult::Read},
+        {"\xEF\xBB\xBF"
+         "a\xE3\x81\x82\r\n\rb\r"sv,
+         TReadResult::Read},
+        {"ci 0 0 5\r\n\x82\xA0\x82\r\n\n\x00tail"sv, TReadResult::StoppedAtNul},
+        {"ci 0 0 5\r\n\x82\xA0\x82\0\r\n\0\0"sv, TReadResult::Read}, // padding only
+        {"\xFF\xFE"
+         "a\0\r\0\n\0\x3D\xD8\0"sv,
+         TReadResult::Read},
+        {"\xFF\xFE"
+         "a\0\0\0\r\0b\0"sv,
+         TReadResult::StoppedAtNul},
+        {"\xFE\xFF\0a\0\r\0\r\0\n"sv, TReadResult::Read},
+    };
+    for (const auto& [bytes, result] : rows) {
         const TTextLoad whole = DecodeTextLines(bytes);
         for (std::size_t block = 0; block <= bytes.size() + 1; ++block) {
             int starts = 0;
@@ -450,7 +494,8 @@ TEST(ReadTextLines, FromMemoryInBlocksOfAnySize) {
                               EXPECT_EQ(start.size, bytes.size());
                           },
                           [&](std::u16string_view line) { lines.emplace_back(line); }),
-                      TReadResult::Read);
+                      result)
+                << Hex(bytes) << "in blocks of " << block;
             const std::string where = Hex(bytes) + "in blocks of " + std::to_string(block);
             EXPECT_EQ(starts, 1) << where;
             EXPECT_TRUE(lines == whole.lines) << where << Show(lines);

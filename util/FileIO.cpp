@@ -104,8 +104,10 @@ TFileStatus TInFile::Open(const std::u16string& fileName) {
     }
     h_ = h;
     LARGE_INTEGER size;
-    if (GetFileSizeEx(h, &size) && size.QuadPart > 0)
-        size_ = static_cast<std::uint64_t>(size.QuadPart);
+    if (GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size)) {
+        sized_ = true;
+        if (size.QuadPart > 0) size_ = static_cast<std::uint64_t>(size.QuadPart);
+    }
 #else
     const int fd = open(NativePath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -113,6 +115,7 @@ TFileStatus TInFile::Open(const std::u16string& fileName) {
     fd_ = fd;
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return TFileStatus::Failed;
+    sized_ = S_ISREG(st.st_mode);
     if (st.st_size > 0) size_ = static_cast<std::uint64_t>(st.st_size);
 #endif
     return TFileStatus::Ok;
@@ -142,6 +145,24 @@ std::ptrdiff_t TInFile::Read(unsigned char* buffer, std::size_t n) {
     }
 #endif
     return static_cast<std::ptrdiff_t>(done);
+}
+
+bool TInFile::WholeAt(std::uint64_t bytesRead) const {
+    if (!sized_) return true;
+    std::uint64_t now = 0;
+#ifdef _WIN32
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(h_, &size)) return false;
+    now = static_cast<std::uint64_t>(size.QuadPart);
+#else
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return false;
+    now = static_cast<std::uint64_t>(st.st_size);
+#endif
+    // A file that says it is empty before and after, yet gives bytes, is one whose length tells
+    // nothing (the kernel's own files); a file that was empty and has grown is caught by now.
+    if (size_ == 0 && now == 0) return true;
+    return bytesRead == size_ && now == bytesRead;
 }
 
 // ---- replacing

@@ -29,6 +29,10 @@ public:
     // Fills buffer with n bytes unless the file ends first; the number of bytes read, or -1 for
     // a read error.
     std::ptrdiff_t Read(unsigned char* buffer, std::size_t n);
+    // Whether the file was, when opened, and still is as long as the bytes read from it: another
+    // program that shortened or lengthened it meanwhile makes what was read a part of no whole.
+    // True for what has no length to compare (a pipe, a device).
+    bool WholeAt(std::uint64_t bytesRead) const;
 
 private:
 #ifdef _WIN32
@@ -37,6 +41,7 @@ private:
     int fd_ = -1;
 #endif
     std::uint64_t size_ = 0;
+    bool sized_ = false; // a regular file, whose length means something
 };
 
 // The new content of a file. Open creates a file of its own beside the target, under a name no

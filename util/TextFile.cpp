@@ -33,6 +33,12 @@ bool IsBreakByte(unsigned char b) {
     return b == '\r' || b == '\n' || b == 0;
 }
 
+// What may follow the NUL that ends a text without anything being left unread: more NULs and
+// line breaks, as some programs pad a file with.
+bool IsPadding(char16_t c) {
+    return c == 0 || c == u'\r' || c == u'\n';
+}
+
 // The first CR, LF or NUL byte, or end.
 const unsigned char* FindBreak(const unsigned char* p, const unsigned char* end) {
     for (;;) {
@@ -71,6 +77,10 @@ public:
             if (head_.size() >= 3) StartWithHead();
         }
     }
+
+    // Whether a NUL ended the text before its end: something other than padding came after it,
+    // and was not handed over.
+    bool LeftAfterNul() const { return leftAfterNul_; }
 
     void Finish() {
         if (!started_) StartWithHead();
@@ -139,7 +149,8 @@ private:
             return;
         }
         if (utf16_) return ProcessUtf16(p, end);
-        if (ended_ || p == end) return;
+        if (ended_) return NoteAfterNul(p, end);
+        if (p == end) return;
         if (afterCr_) {
             afterCr_ = false;
             if (*p == '\n') ++p;
@@ -163,7 +174,7 @@ private:
             }
             if (nul) {
                 ended_ = true; // a NUL ends the text
-                return;
+                return NoteAfterNul(stop + 1, end);
             }
             p = stop + 1;
             if (*stop == '\r') {
@@ -179,14 +190,13 @@ private:
     // UTF-16 by the rules of DecodeUtf16, a unit at a time: a surrogate pair may be cut by the
     // end of a block, and so may a unit.
     void ProcessUtf16(const unsigned char* p, const unsigned char* end) {
-        if (ended_) return;
         if (oddByte_ && p != end) {
             const unsigned char pair[2] = {firstByte_, *p++};
             oddByte_ = false;
             Code(UnitAt(pair));
         }
-        for (; end - p >= 2 && !ended_; p += 2) Code(UnitAt(p));
-        if (p != end && !ended_) {
+        for (; end - p >= 2; p += 2) Code(UnitAt(p));
+        if (p != end) {
             oddByte_ = true;
             firstByte_ = *p;
         }
@@ -198,6 +208,7 @@ private:
 
     // One code unit as it was read: a high surrogate waits for the unit after it.
     void Code(char16_t c) {
+        if (ended_) return Unit(c, false);
         if (high_ != 0) {
             const char16_t high = high_;
             high_ = 0;
@@ -218,7 +229,10 @@ private:
 
     // One decoded character: a line break ends the line, a NUL the text.
     void Unit(char16_t c, bool last) {
-        if (ended_) return;
+        if (ended_) {
+            leftAfterNul_ = leftAfterNul_ || !IsPadding(c);
+            return;
+        }
         if (afterCr_) {
             afterCr_ = false;
             if (c == u'\n') return;
@@ -263,7 +277,16 @@ private:
         DecodeAnsi(pending_, text);
         std::string().swap(pending_);
         const std::size_t nul = text.find(u'\0');
+        if (nul != std::u16string::npos)
+            leftAfterNul_ = std::any_of(text.begin() + static_cast<std::ptrdiff_t>(nul), text.end(),
+                                        [](char16_t c) { return !IsPadding(c); });
         SplitLines(text.data(), nul == std::u16string::npos ? text.size() : nul, line_);
+    }
+
+    void NoteAfterNul(const unsigned char* p, const unsigned char* end) {
+        leftAfterNul_ = leftAfterNul_ || std::any_of(p, end, [](unsigned char b) {
+                            return !IsPadding(static_cast<char16_t>(b));
+                        });
     }
 
     const std::uint64_t size_;
@@ -279,6 +302,7 @@ private:
     bool bigEndian_ = false;
     bool afterCr_ = false; // the last line ended with CR: a LF next belongs to it
     bool ended_ = false;   // a NUL was met
+    bool leftAfterNul_ = false;
     bool oddByte_ = false; // firstByte_ waits for the second byte of its unit
     unsigned char firstByte_ = 0;
     char16_t high_ = 0;    // a high surrogate waiting for its low one
@@ -301,14 +325,17 @@ TReadResult ReadLines(const std::u16string& fileName, const TStartSink& start,
         constexpr std::size_t kBlock = 256 * 1024;
         const std::unique_ptr<unsigned char[]> block(new unsigned char[kBlock]);
         TLineSplitter splitter(file.Size(), start, line);
+        std::uint64_t total = 0;
         for (;;) {
             const std::ptrdiff_t got = file.Read(block.get(), kBlock);
             if (got < 0) return TReadResult::Failed;
+            total += static_cast<std::uint64_t>(got);
             splitter.Feed(block.get(), static_cast<std::size_t>(got));
             if (static_cast<std::size_t>(got) < kBlock) break;
         }
         splitter.Finish();
-        return TReadResult::Read;
+        if (!file.WholeAt(total)) return TReadResult::Failed;
+        return splitter.LeftAfterNul() ? TReadResult::StoppedAtNul : TReadResult::Read;
     } catch (const std::bad_alloc&) {
         return TReadResult::OutOfMemory;
     } catch (...) {
@@ -369,7 +396,7 @@ TReadResult ReadTextLines(std::string_view bytes, std::size_t block, const TStar
             left -= n;
         } while (left > 0);
         splitter.Finish();
-        return TReadResult::Read;
+        return splitter.LeftAfterNul() ? TReadResult::StoppedAtNul : TReadResult::Read;
     } catch (const std::bad_alloc&) {
         return TReadResult::OutOfMemory;
     } catch (...) {
@@ -387,8 +414,8 @@ TTextLoad LoadTextLines(const std::u16string& fileName) {
     TTextLoad load;
     const TLoadSinks sinks(load);
     const TReadResult result = ReadLines(fileName, sinks.start, sinks.line);
-    if (result != TReadResult::Read) load = TTextLoad();
-    load.ok = result == TReadResult::Read;
+    load.ok = result == TReadResult::Read || result == TReadResult::StoppedAtNul;
+    if (!load.ok) load = TTextLoad();
     load.result = result;
     return load;
 }

@@ -24,14 +24,16 @@ enum class TTextEncoding {
 
 // How reading a file ended.
 enum class TReadResult {
-    Read,        // every line was handed over
-    NotFound,    // there is no such file; nothing was handed over
-    Failed,      // the file could not be opened or read whole (permission, a folder, an I/O error)
-    OutOfMemory, // memory ran out, in the reader or in a callback
+    Read,         // every line was handed over
+    StoppedAtNul, // a NUL ended the text before the end: the lines after it were not handed over
+    NotFound,     // there is no such file; nothing was handed over
+    Failed,       // could not be opened or read whole (permission, a folder, an I/O error, the
+                  // length changed while it was read)
+    OutOfMemory,  // memory ran out, in the reader or in a callback
 };
 
 struct TTextLoad {
-    bool ok = false; // the file could be opened and read
+    bool ok = false; // the file could be opened and read (up to a NUL, if one ends the text)
     TReadResult result = TReadResult::NotFound;
     TTextEncoding encoding = TTextEncoding::Ansi;
     std::vector<std::u16string> lines;
