@@ -587,7 +587,7 @@ void TJGdata::S_Area() try {
 // ---------------------------------------------------------------- entity commands
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) try {
-    if (Coincide(x1, y1, x2, y2)) return;
+    if (!DrawsLine(x1, y1, x2, y2)) return;
     TLine line;
     line.Real(x1);
     line.Real(y1);
@@ -622,7 +622,7 @@ void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) try {
 }
 
 void TJGdata::S_Circle(double x, double y, double r) try {
-    if (!(r > kTolerance)) return;
+    if (!DrawsCircle(r)) return;
     TLine line("ci");
     line.Real(x);
     line.Real(y);
@@ -633,7 +633,7 @@ void TJGdata::S_Circle(double x, double y, double r) try {
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) try {
-    if (!(r > kTolerance && std::fabs(h) > kTolerance)) return;
+    if (!DrawsArc(r, h)) return;
     TLine line("ci");
     line.Real(x);
     line.Real(y);
@@ -651,9 +651,7 @@ void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2,
                      const std::u16string& m) try {
     static constexpr std::string_view keywords[] = {"ch", "cv", "cs", "cr", "co",
                                                     "cp", "ct", "ck", "cz", "c2"};
-    if (ZeroVector(x2, y2)) return;
-    // A text of nothing but blanks would make an invisible object on the host's side.
-    if (RemoveBlanks(m).empty()) return;
+    if (!DrawsText(x2, y2, m)) return;
     TLine line(keywords[no >= 1 && no <= 9 ? no : 0]);
     line.Real(x1);
     line.Real(y1);
@@ -667,13 +665,13 @@ void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2,
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) try {
-    if (Coincide(lx1, ly1, lx2, ly2) || ZeroVector(tx2, ty2)) return;
+    if (!DrawsDim(lx1, ly1, lx2, ly2, tx2, ty2)) return;
     TLine text("cs");
     text.Real(tx1);
     text.Real(ty1);
     text.Real(tx2);
     text.Real(ty2);
-    if (RemoveBlanks(m).empty()) {
+    if (IsBlankText(m)) {
         text.TextToken(MeasuredLengthText(lx1, ly1, lx2, ly2));
     } else {
         text.TextToken(m);
@@ -691,7 +689,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) try {
-    if (Coincide(x1, y1, x2, y2)) return;
+    if (!DrawsLine(x1, y1, x2, y2)) return;
     TLine line("sl");
     line.Real(x1);
     line.Real(y1);
@@ -703,7 +701,7 @@ void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) try {
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) try {
-    if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
+    if (!DrawsSolid3(x1, y1, x2, y2, x3, y3)) return;
     TLine line("sl");
     line.Real(x1);
     line.Real(y1);
@@ -742,8 +740,7 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) try {
-    if (!(r > kTolerance && std::fabs(h) > kTolerance)) return;
-    if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
+    if (!DrawsSolidC(r, h, cod)) return;
     TLine line("sc");
     for (double v : {x, y, r, h, ka, sa, da}) line.Real(v);
     line.Int(cod);
@@ -754,8 +751,7 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) try {
-    if (!(r > kTolerance && std::fabs(h) > kTolerance)) return;
-    if (cod != 0 && cod != 100) return;
+    if (!DrawsSolidD(r, h, cod)) return;
     TLine line("se");
     for (double v : {x, y, r, h, ka, sa, da}) line.Real(v);
     line.Int(cod);
@@ -766,8 +762,7 @@ void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) try {
-    if (!(r > kTolerance && ri > kTolerance && ri < r - kTolerance && std::fabs(h) > kTolerance))
-        return;
+    if (!DrawsRing(r, h, ri)) return;
     TLine line("so");
     for (double v : {x, y, r, h, ka, sa, da, ri}) line.Real(v);
     PutLine(*this, line);
@@ -777,8 +772,7 @@ void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) try {
-    if (!(r > kTolerance && ri > kTolerance && ri < r - kTolerance && std::fabs(h) > kTolerance))
-        return;
+    if (!DrawsRing(r, h, ri)) return;
     TLine line("sg");
     for (double v : {x, y, r, h, ka, sa, da, ri}) line.Real(v);
     PutLine(*this, line);
@@ -827,7 +821,7 @@ void TJGdata::S_EntLine(int i, int a1, int a2, int a3, int a4, int a5) {
     if (e == nullptr) return;
     SendLayer(*this, e->att, a1, a2);
     SendLineAttr(*this, e->att, a3, a4, a5);
-    S_Attr(e->att.Attr);
+    if (DrawsLine(e->x1, e->y1, e->x2, e->y2)) S_Attr(e->att.Attr);
     S_Line(e->x1, e->y1, e->x2, e->y2);
 }
 
@@ -840,7 +834,7 @@ void TJGdata::S_EntLinep(int i, int next, int a1, int a2, int a3, int a4, int a5
         S_PLineStart();
         s = e->CrvNo;
     }
-    S_Attr(e->att.Attr);
+    if (DrawsLine(e->x1, e->y1, e->x2, e->y2)) S_Attr(e->att.Attr);
     S_Line(e->x1, e->y1, e->x2, e->y2);
     if (s > 0 && next >= 0 && next < LiveEntries(*this)) {
         const TJwwEntNo& n = EntNo[static_cast<size_t>(next)];
@@ -858,7 +852,7 @@ void TJGdata::S_EntCircle(int i, int a1, int a2, int a3, int a4, int a5) {
     if (e == nullptr) return;
     SendLayer(*this, e->att, a1, a2);
     SendLineAttr(*this, e->att, a3, a4, a5);
-    S_Attr(e->att.Attr);
+    if (DrawsCircle(e->cr)) S_Attr(e->att.Attr);
     S_Circle(e->cx, e->cy, e->cr);
 }
 
@@ -867,7 +861,7 @@ void TJGdata::S_EntArc(int i, int a1, int a2, int a3, int a4, int a5) {
     if (e == nullptr) return;
     SendLayer(*this, e->att, a1, a2);
     SendLineAttr(*this, e->att, a3, a4, a5);
-    S_Attr(e->att.Attr);
+    if (DrawsArc(e->cr, e->he)) S_Attr(e->att.Attr);
     S_Arc(e->cx, e->cy, e->cr, e->sa, e->ea, e->he, e->ka);
 }
 
@@ -876,7 +870,7 @@ void TJGdata::S_EntText(int i, int a1, int a2, int a6, int a7) {
     if (e == nullptr) return;
     SendLayer(*this, e->att, a1, a2);
     SendTextAttr(*this, *e, a6, a7);
-    S_Attr(e->att.Attr);
+    if (DrawsText(e->x2, e->y2, e->st)) S_Attr(e->att.Attr);
     S_Text(e->no, e->x1, e->y1, e->x2, e->y2, e->st);
 }
 
@@ -906,7 +900,8 @@ void TJGdata::S_EntDim(int i, int a1, int a2, int a3, int a4, int a5, int a6, in
     SendLayer(*this, e->att, a1, a2);
     SendLineAttr(*this, e->lin.att, a3, a4, a5);
     SendTextAttr(*this, e->txt, a6, a7);
-    S_Attr(e->att.Attr);
+    if (DrawsDim(e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2, e->txt.x2, e->txt.y2))
+        S_Attr(e->att.Attr);
     S_Dim(e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2, e->txt.x1, e->txt.y1, e->txt.x2, e->txt.y2,
           e->txt.st);
 }
@@ -920,7 +915,7 @@ void TJGdata::S_EntSld2(int i, int a1, int a2, int a3, int a5, int a8) {
     SendLayer(*this, e->att, a1, a2);
     SendSolidColour(*this, e->att, e->Color, a3, a8);
     S_Wid(a5 == -1 ? e->att.Wid : a5);
-    S_Attr(e->att.Attr);
+    if (DrawsLine(e->x1, e->y1, e->x2, e->y2)) S_Attr(e->att.Attr);
     S_Solid2(e->x1, e->y1, e->x2, e->y2);
 }
 
@@ -929,7 +924,7 @@ void TJGdata::S_EntSld3(int i, int a1, int a2, int a3, int a8) {
     if (e == nullptr) return;
     SendLayer(*this, e->att, a1, a2);
     SendSolidColour(*this, e->att, e->Color, a3, a8);
-    S_Attr(e->att.Attr);
+    if (DrawsSolid3(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3)) S_Attr(e->att.Attr);
     S_Solid3(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3);
 }
 
@@ -938,7 +933,7 @@ void TJGdata::S_EntSld4(int i, int a1, int a2, int a3, int a8) {
     if (e == nullptr) return;
     SendLayer(*this, e->att, a1, a2);
     SendSolidColour(*this, e->att, e->Color, a3, a8);
-    S_Attr(e->att.Attr);
+    if (DrawsSolid4(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3, e->x4, e->y4)) S_Attr(e->att.Attr);
     S_Solid4(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3, e->x4, e->y4);
 }
 
@@ -947,7 +942,7 @@ void TJGdata::S_EntSldC(int i, int a1, int a2, int a3, int a8) {
     if (e == nullptr) return;
     SendLayer(*this, e->att, a1, a2);
     SendSolidColour(*this, e->att, e->Color, a3, a8);
-    S_Attr(e->att.Attr);
+    if (DrawsSolidC(e->cr, e->he, e->fl)) S_Attr(e->att.Attr);
     S_SolidC(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
 }
 
@@ -957,7 +952,7 @@ void TJGdata::S_EntSldE(int i, int a1, int a2, int a3, int a5, int a8) {
     SendLayer(*this, e->att, a1, a2);
     SendSolidColour(*this, e->att, e->Color, a3, a8);
     S_Wid(a5 == -1 ? e->att.Wid : a5);
-    S_Attr(e->att.Attr);
+    if (DrawsSolidD(e->cr, e->he, e->fl)) S_Attr(e->att.Attr);
     S_SolidD(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
 }
 
@@ -966,7 +961,7 @@ void TJGdata::S_EntSldO(int i, int a1, int a2, int a3, int a8) {
     if (e == nullptr) return;
     SendLayer(*this, e->att, a1, a2);
     SendSolidColour(*this, e->att, e->Color, a3, a8);
-    S_Attr(e->att.Attr);
+    if (DrawsRing(e->cr, e->he, e->ri)) S_Attr(e->att.Attr);
     S_SolidO(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
 }
 
@@ -975,7 +970,7 @@ void TJGdata::S_EntSldG(int i, int a1, int a2, int a3, int a8) {
     if (e == nullptr) return;
     SendLayer(*this, e->att, a1, a2);
     SendSolidColour(*this, e->att, e->Color, a3, a8);
-    S_Attr(e->att.Attr);
+    if (DrawsRing(e->cr, e->he, e->ri)) S_Attr(e->att.Attr);
     S_SolidG(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
 }
 

@@ -53,7 +53,7 @@ inline bool ZeroVector(double x, double y) {
     return std::fabs(x) <= eps && std::fabs(y) <= eps;
 }
 inline bool Blank(const std::u16string& s) {
-    return RemoveBlanks(s).empty();
+    return IsBlankText(s);
 }
 
 // What a four-point solid is sent as: itself (kind 11), a three-point solid of the corners the
@@ -76,17 +76,18 @@ inline int ReduceSolid4(const TJwwEntSld4& s, TJwwEntSld3& s3) {
     return EntKindSolid4;
 }
 
+// The writer's own rules, record by record.
 inline bool Dropped(int, const TJwwEntLine& r) {
-    return Coincide(r.x1, r.y1, r.x2, r.y2);
+    return !DrawsLine(r.x1, r.y1, r.x2, r.y2);
 }
 inline bool Dropped(int, const TJwwEntCircle& r) {
-    return !(r.cr > eps);
+    return !DrawsCircle(r.cr);
 }
 inline bool Dropped(int, const TJwwEntArc& r) {
-    return !(r.cr > eps && std::fabs(r.he) > eps);
+    return !DrawsArc(r.cr, r.he);
 }
 inline bool Dropped(int, const TJwwEntText& r) {
-    return ZeroVector(r.x2, r.y2) || Blank(r.st);
+    return !DrawsText(r.x2, r.y2, r.st);
 }
 inline bool Dropped(int, const TJwwEntPnt&) {
     return false;
@@ -95,30 +96,25 @@ inline bool Dropped(int, const TJwwEntMark&) {
     return false;
 }
 inline bool Dropped(int, const TJwwEntDim& r) {
-    return Coincide(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2) || ZeroVector(r.txt.x2, r.txt.y2);
+    return !DrawsDim(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2, r.txt.x2, r.txt.y2);
 }
 inline bool Dropped(int, const TJwwEntBlk&) {
     return true;
 }
 inline bool Dropped(int, const TJwwEntSld2& r) {
-    return Coincide(r.x1, r.y1, r.x2, r.y2);
+    return !DrawsLine(r.x1, r.y1, r.x2, r.y2);
 }
 inline bool Dropped(int, const TJwwEntSld3& r) {
-    return Coincide(r.x1, r.y1, r.x2, r.y2) || Coincide(r.x2, r.y2, r.x3, r.y3) ||
-           Coincide(r.x3, r.y3, r.x1, r.y1);
+    return !DrawsSolid3(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3);
 }
 inline bool Dropped(int, const TJwwEntSld4& r) {
-    TJwwEntSld3 s3;
-    const int kind = ReduceSolid4(r, s3);
-    return kind == 0 || (kind == EntKindSolid3 && Dropped(kind, s3));
+    return !DrawsSolid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
 }
 inline bool Dropped(int kind, const TJwwEntSldC& r) {
-    const bool code = kind == EntKindSolidC ? r.fl == 0 || r.fl == 5 || r.fl == 100 || r.fl == -1
-                                            : r.fl == 0 || r.fl == 100;
-    return !(r.cr > eps && std::fabs(r.he) > eps && code);
+    return kind == EntKindSolidC ? !DrawsSolidC(r.cr, r.he, r.fl) : !DrawsSolidD(r.cr, r.he, r.fl);
 }
 inline bool Dropped(int, const TJwwEntSldD& r) {
-    return !(r.cr > eps && r.ri > eps && r.ri < r.cr - eps && std::fabs(r.he) > eps);
+    return !DrawsRing(r.cr, r.he, r.ri);
 }
 
 // Calls f(kind, record) for a live order entry; returns false for kind 0 and bad entries.
@@ -399,20 +395,9 @@ struct TCorrect {
     }
 };
 
-inline int& BitsOf(TJwwEntDim& r) {
-    return r.lin.att.Attr;
-}
-template <class T>
-int& BitsOf(T& r) {
-    return r.att.Attr;
-}
-
 // The objects that reading the command file of g should give, in order.
 inline std::vector<TObj> Expect(const TJGdata& g) {
     std::vector<TObj> out;
-    // The "z" lines of an object that the writer drops are already written; the reader gives
-    // them to the next object it reads.
-    int pending = 0;
     const TCorrect correct{g};
     for (int i = 0; i < g.EntN; ++i) {
         WithRecord(g, g.EntNo[static_cast<size_t>(i)], [&](int kind, const auto& rec) {
@@ -422,12 +407,8 @@ inline std::vector<TObj> Expect(const TJGdata& g) {
             // them before its "cs" record, so they come back on the line's block.
             if constexpr (std::is_same_v<decltype(r), TJwwEntDim>) r.lin.att.Attr = r.att.Attr;
             if (kind == EntKindBlock) return; // no command form: no line, no bits
-            if (Dropped(kind, r)) {
-                pending |= BitsOf(r);
-                return;
-            }
-            BitsOf(r) |= pending;
-            pending = 0;
+            // An object the writer drops sends no "z" lines either.
+            if (Dropped(kind, r)) return;
             if constexpr (std::is_same_v<decltype(r), TJwwEntSld4>) {
                 TJwwEntSld3 s3;
                 if (ReduceSolid4(r, s3) == EntKindSolid3)
@@ -447,11 +428,9 @@ inline std::vector<TObj> Expect(const TJGdata& g) {
     return out;
 }
 
-// Turns g into the store its command file carries: the objects the writer drops taken out, their
-// bits given to the next object written. (In place: a copy of a store costs more than the rest of
-// a round trip.)
+// Turns g into the store its command file carries: the objects the writer drops taken out, with
+// their bits. (In place: a copy of a store costs more than the rest of a round trip.)
 inline void Carry(TJGdata& c) {
-    int pending = 0;
     for (int i = 0; i < c.EntN; ++i) {
         TJwwEntNo& e = c.EntNo[static_cast<size_t>(i)];
         bool dropped = false;
@@ -461,13 +440,10 @@ inline void Carry(TJGdata& c) {
             bits = const_cast<int*>(&rec.att.Attr);
         });
         if (bits == nullptr || e.yn == EntKindBlock) continue;
-        if (dropped) {
-            pending |= SentBits(*bits);
+        if (dropped)
             e.yn = EntKindNone;
-        } else {
-            *bits = SentBits(*bits) | pending;
-            pending = 0;
-        }
+        else
+            *bits = SentBits(*bits);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "EscapeSource.h"
 #include "WriterLines.h"
 
+#include "exchange/Geometry.h"
 #include "exchange/JwwGaibu.h"
 #include "util/Platform.h"
 
@@ -313,7 +314,7 @@ struct TReference {
             g.S_PLineStart();
             s = e.CrvNo;
         }
-        g.S_Attr(e.att.Attr);
+        if (DrawsLine(e.x1, e.y1, e.x2, e.y2)) g.S_Attr(e.att.Attr);
         g.S_Line(e.x1, e.y1, e.x2, e.y2);
         if (next <= g.EntN - 1 && IsLine(next) && s > 0 && LineAt(next).CrvNo == s) return;
         if (s > 0) g.S_PLineEnd();
@@ -330,7 +331,7 @@ struct TReference {
                 const TJwwEntCircle& c =
                     g.EntCirc[static_cast<size_t>(g.EntNo[static_cast<size_t>(i)].no)];
                 Common(c.att);
-                g.S_Attr(c.att.Attr);
+                if (DrawsCircle(c.cr)) g.S_Attr(c.att.Attr);
                 g.S_Circle(c.cx, c.cy, c.cr);
             }
         }

@@ -54,9 +54,8 @@ enum TDiff {
     // A dimension's "z" lines: read back onto its line's block, so the second write (which sends
     // the dimension's own bits) sends none.
     DimensionBits,
-    // The attribute lines sent for an object that the writer then drops: nothing of the object
-    // is read back, and its "z" lines go to the next object. The second write is compared with
-    // the file written without such objects and with their bits on the next object (Carry).
+    // The attribute lines sent for an object that the writer then drops (its "z" lines are not
+    // sent). The second write is compared with the file written without such objects (Carry).
     DroppedObjects,
     // Free-style sizes differing only beyond the 15th digit: two equal "cn0" lines in a row, the
     // second suppressed once the sizes have been read back equal.
@@ -136,7 +135,9 @@ Lines Comparable(const Lines& in, const TJGdata* back, const std::u16string& cur
         if (n > 0 && first) {
             const std::u16string read = SentAgain(*back, k++, in[i]);
             if (read.empty()) {
-                // Its attribute lines stay: the second write still sends them.
+                // Its attribute lines stay, as the second write still sends them, but for its
+                // "z" lines: the second write drops the object and so sends none.
+                while (!lines.empty() && ZBit(lines.back()) != 0) lines.pop_back();
                 count(ReadBackDegenerate);
                 lines.push_back(n == 3 ? droppedDimension : droppedObject);
                 i += n - 1;
@@ -158,8 +159,7 @@ Lines Comparable(const Lines& in, const TJGdata* back, const std::u16string& cur
     int bits = 0, zLines = 0;
     std::u16string font, style;
     bool fontSent = false;
-    // A run of "z" lines as one set: an object read back degenerate leaves its bits to the next
-    // one in both files, and the reader keeps each bit once.
+    // A run of "z" lines as one set: the reader keeps each bit once.
     auto sendBits = [&] {
         for (int b = 0; b < 5; ++b) {
             if ((bits & (1 << b)) == 0 || (b == 3 && (bits & 16) != 0)) continue;
