@@ -261,6 +261,11 @@ TRunResult TForm1::RunGaibuProc() {
     if (!JG) return Result = TRunResult::None;
     TJGdata& jg = *JG;
     try {
+        // The answer deletes everything handed over and draws it again, which for an object the
+        // redraw cannot carry exactly is a loss; with nothing to convert it is a loss for nothing,
+        // so the host's file stays as it is (it asks the host for nothing).
+        if ((!ch1 || jg.EntPntN <= 0) && (!ch2 || jg.EntMarkN <= 0))
+            return Result = TRunResult::NothingToConvert;
         const int lineType = jg.GetLtypeItems(ltp);
         const int width = wid == -1 ? jg.CurWid : wid;
 

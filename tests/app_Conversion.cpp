@@ -132,10 +132,19 @@ TEST(Conversion, EachLineTypeEntryGivesTheTypeItNames) {
     }
 }
 
-TEST(Conversion, EmptyOrMissingExchangeFileStillGivesACommandFile) {
-    const std::string expected = CrLf({"hd", "lg0", "ly0"});
-    EXPECT_EQ(Convert(std::string(), {}), expected);
-    EXPECT_EQ(Convert(std::nullopt, {}), expected);
+// With nothing to convert there is nothing to answer: an empty file stays empty and a missing one
+// missing, rather than a command file that deletes nothing and draws nothing.
+TEST(Conversion, EmptyOrMissingExchangeFileGetsNoAnswer) {
+    EXPECT_EQ(Convert(std::string(), {}), "");
+    TScratchFolder dir;
+    FakeView view;
+    TForm1 form(view, (dir / "k802.exe").u16string());
+    form.FormShow();
+    view.points = true;
+    form.Button1Click();
+    form.FormClose();
+    EXPECT_EQ(form.Result, TRunResult::NothingToConvert);
+    EXPECT_FALSE(test::fs::exists(dir / "JWC_TEMP.TXT"));
 }
 
 TEST(Conversion, UnicodeExchangeFileIsAnsweredInUnicode) {

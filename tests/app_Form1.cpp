@@ -297,10 +297,12 @@ TEST(Form1, StartThatCannotUseTheFileSaysWhyAndClosesAsCancel) {
         const char* message;
     };
     const Row rows[] = {
-        {"busy", TRunResult::Busy, "JWC_TEMP.TXT は他の k802 が使用中です。図面は変更されていません。"},
+        {"busy", TRunResult::Busy,
+         "JWC_TEMP.TXT は他の k802 が使用中です。図面は変更されていません。"},
 #ifdef __linux__
         // A file whose reading fails even for root: this process's memory from address 0.
-        {"unreadable", TRunResult::ReadFailed, "JWC_TEMP.TXT を読み込めませんでした。図面は変更されていません。"},
+        {"unreadable", TRunResult::ReadFailed,
+         "JWC_TEMP.TXT を読み込めませんでした。図面は変更されていません。"},
 #endif
     };
     for (const Row& r : rows) {
@@ -342,19 +344,70 @@ TEST_F(Form1Run, FolderIsHeldUntilTheRunEnds) {
 }
 
 TEST_F(Form1Run, CommandFileThatCannotBePutInPlaceIsReported) {
-    // A folder where the command file should go: there is no exchange file to read, and the
-    // answer cannot replace the folder.
-    test::fs::create_directory(temp);
-    form.FormShow();
+    // Once the commands are made, a folder takes the exchange file's place: the answer cannot
+    // replace a folder.
+    view.onStatus = [this](const std::u16string& text) {
+        if (text != u"ファイル生成中です") return;
+        test::fs::remove(temp);
+        test::fs::create_directory(temp);
+        WriteBytes(temp / "inside", "x");
+    };
+    Show(kSelection);
     view.points = true;
     form.Button1Click();
     Close();
     EXPECT_EQ(form.Result, TRunResult::WriteFailed);
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(Utf8(view.messages[0]), "JWC_TEMP.TXT を書き込めませんでした。図面は変更されていません。");
+    EXPECT_EQ(Utf8(view.messages[0]),
+              "JWC_TEMP.TXT を書き込めませんでした。図面は変更されていません。");
+    EXPECT_EQ(view.icons[0], TMessageIcon::Error);
     EXPECT_TRUE(test::fs::is_directory(temp));
     // The choices are kept all the same, for the user's next try.
     EXPECT_TRUE(Exists(dat));
+}
+
+// With nothing of the chosen kinds to convert, the host's file stays exactly as it was (it asks
+// the host for nothing, so nothing it handed over is deleted), the window says so and the
+// confirmed choices are kept.
+TEST(Form1, NothingToConvertLeavesTheHostsFileAndSaysSo) {
+    struct Row {
+        const char* what;
+        std::string exchange;
+        bool points, markers;
+    };
+    const std::string lines =
+        CrLf({"lg0", "ly0", "lc1", "lt1", "5 5 5 5", "0 0 1 1", "ch 0 0 1 0 \" \""});
+    const Row rows[] = {
+        {"no points or markers", lines, true, true},
+        {"only markers, points chosen", lines + Points(0, 2), true, false},
+        {"only points, markers chosen", lines + Points(3, 0), false, true},
+        {"an empty file", "", true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TScratchFolder dir;
+        WriteBytes(dir / "JWC_TEMP.TXT", r.exchange);
+        FakeView view;
+        TForm1 form(view, (dir / "k802.exe").u16string());
+        form.FormShow();
+        view.points = r.points;
+        view.markers = r.markers;
+        form.Button1Click();
+        form.FormClose();
+        EXPECT_EQ(form.Result, TRunResult::NothingToConvert);
+        EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), r.exchange);
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(Utf8(view.messages[0]),
+                  "範囲内に、円に変換する点・点マーカがありません。図面は変更されていません。");
+        EXPECT_EQ(view.icons[0], TMessageIcon::Information);
+        EXPECT_EQ(
+            ReadBytes(dir / "k802.dat").substr(3),
+            CrLf({"50", "50", r.points ? "1" : "0", r.markers ? "1" : "0", "0", "-1", "0.2"}));
+        // Only the run's own files are in the folder.
+        EXPECT_EQ(
+            std::distance(test::fs::directory_iterator(dir.Path()), test::fs::directory_iterator()),
+            2);
+    }
 }
 
 } // namespace

@@ -172,6 +172,7 @@ TEST(SettingsFile, ExistingFileThatMayNotBeWrittenIsLeftAsItWas) {
     std::error_code ec;
     test::fs::create_symlink(target, dir / "k802.dat", ec);
     if (ec || std::ofstream(target, std::ios::app)) GTEST_SKIP() << "no read-only file to stand in";
+    WriteBytes(dir / "JWC_TEMP.TXT", "pt 1 1\r\n");
     FakeView view;
     TForm1 form(view, (dir / "k802.exe").u16string());
     form.FormShow();

@@ -92,6 +92,14 @@ int Failure(TRunResult result, const std::u16string& folder, const std::u16strin
     case TRunResult::WriteFailed:
         Error(u"could not write " + tempFile + u"; it is left as it was");
         return 3;
+    case TRunResult::NothingToConvert:
+        Error(u"no point or point marker of the chosen kinds in " + tempFile +
+              u"; it is left as it was");
+        return 6;
+    case TRunResult::Unencodable:
+        Error(u"a text holds a character the command file's code page cannot hold; nothing "
+              u"written");
+        return 7;
     default: Error(u"nothing converted; " + tempFile + u" is left as it was"); return 3;
     }
 }

@@ -1,0 +1,87 @@
+// k802-batch on selections whose answer would lose part of the drawing: the host deletes all it
+// handed over, so a run that converts nothing, or that did not read the whole file, leaves the
+// host's file byte for byte as it was and says why in its exit status.
+#include "Process.h"
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace k802 {
+namespace {
+
+using namespace std::string_literals;
+using test::CrLf;
+using test::ReadBytes;
+using test::TScratchFolder;
+using test::WriteBytes;
+
+struct TCase {
+    const char* what;
+    std::string exchange;
+    std::vector<std::string> args;
+    int exitCode;
+};
+
+// Runs k802-batch on the folder holding exchange; the file afterwards and the exit.
+test::TExit RunOn(const TScratchFolder& dir, const TCase& c) {
+    WriteBytes(dir / "JWC_TEMP.TXT", c.exchange);
+    test::TProgram p;
+    p.exe = K802_BATCH;
+    p.args = c.args;
+    p.args.push_back(dir.Path().string());
+    p.out = dir / "out";
+    p.err = dir / "err";
+    return test::Run(p);
+}
+
+TEST(BatchLoss, RunsThatWouldLoseTheDrawingLeaveTheHostsFile) {
+    const std::string lines = CrLf({"lg0", "ly0", "lc1", "lt1", "5 5 5 5", "0 0 1 1"});
+    const TCase cases[] = {
+        // Nothing of the chosen kinds: exit 6.
+        {"no points or markers", lines + CrLf({"ch 0 0 1 0 \"   \""}), {}, 6},
+        {"only markers, points chosen", lines + CrLf({"pt 1 1 1 0 3"}), {"--no-markers"}, 6},
+        {"only points, markers chosen", lines + CrLf({"pt 1 1"}), {"--no-points"}, 6},
+        {"an empty file", "", {}, 6},
+        // A NUL before the end: what follows it was never read. Exit 4.
+        {"NUL at the start", "\0"s + lines + CrLf({"pt 1 1"}), {}, 4},
+        {"NUL in the middle", "hq\r\n0 0 1 1\r\npt 5 5\0\r\n2 2 3 3\r\npt 6 6\r\n"s, {}, 4},
+        {"NUL in a UTF-16 file", "\xFF\xFEp\0t\0 \0001\0 \0001\0\0\0\r\0\n\0p\0t\0"s, {}, 4},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TScratchFolder dir;
+        const test::TExit e = RunOn(dir, c);
+        EXPECT_EQ(e.code, c.exitCode) << e.err;
+        EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), c.exchange);
+        EXPECT_EQ(e.out, "");
+        EXPECT_NE(e.err, "");
+    }
+}
+
+// A NUL with nothing but padding after it loses nothing: the run converts as usual.
+TEST(BatchLoss, NulPaddingAtTheEndIsNoLoss) {
+    TScratchFolder dir;
+    const test::TExit e = RunOn(dir, {"", CrLf({"lg0", "pt 1 1"}) + "\0\0\r\n\0"s, {}, 0});
+    EXPECT_EQ(e.code, 0) << e.err;
+    const std::string answer = ReadBytes(dir / "JWC_TEMP.TXT");
+    EXPECT_EQ(answer.rfind("hd\r\n", 0), 0u);
+    EXPECT_NE(answer.find("\r\nci 1 1 0.2\r\n"), std::string::npos) << answer;
+}
+
+// The attribute bits of an object the writer leaves out are not sent, so they cannot land on the
+// next object drawn.
+TEST(BatchLoss, BitsOfADroppedObjectStayWithIt) {
+    TScratchFolder dir;
+    const test::TExit e =
+        RunOn(dir, {"", CrLf({"hq", "z4", "5 5 5 5", "0 0 1 1", "pt 1 1"}), {}, 0});
+    EXPECT_EQ(e.code, 0) << e.err;
+    const std::string answer = ReadBytes(dir / "JWC_TEMP.TXT");
+    EXPECT_EQ(answer.find("z4"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\r\n0 0 1 1\r\n"), std::string::npos) << answer;
+}
+
+} // namespace
+} // namespace k802
