@@ -448,6 +448,13 @@ if start_app "$dir"; then
     if message=$(wait_window "$id" 15); then
         pass "Enter with nothing chosen: the message box"
         import -window root -crop 1024x768+0+0 +repage "$artifacts/k802-message.png"
+        # A choice to correct shows the warning icon, Wine's orange triangle: an error's red
+        # circle or the information's blue one has no orange pixels.
+        import -window "$message" "$work/message-box.png"
+        orange=$(convert "$work/message-box.png" -fx '(r>0.8 && g>0.35 && g<0.75 && b<0.3)' \
+            -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0)
+        ((orange >= 100)) && pass "the message box has the warning icon ($orange orange pixels)" ||
+            fail "the message box shows no warning icon ($orange orange pixels; $work/message-box.png)"
         running "$dir" && viewable "$id" && pass "the window stays with the message" ||
             fail "the window closed with the message"
         key "$message" Return
