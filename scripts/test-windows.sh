@@ -10,7 +10,8 @@
 # serves the whole run; it is made afresh each run and removed at its end.
 #
 # Artifacts: build/mingw/artifacts/k802-window.png (the window as shown), k802-message.png (the
-# message for OK with nothing chosen). Scratch folders and logs stay in build/mingw/wine-test.
+# message for OK with nothing chosen), k802-off-screen.png (the screen after a start from a
+# k802.dat that places the window off screen). Scratch folders and logs stay in build/mingw/wine-test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -109,27 +110,33 @@ for f in "$exe" "$batch_exe"; do
         pass "$(basename "$f"): $(stat -c %s "$f") bytes; DLLs: $(tr '\n' ' ' <<<"$dlls")"
     fi
 done
-# The version block: the project's version in the fixed part (file and product version, each as
-# two words major.minor and patch.tweak) and in the UTF-16 strings as written in k802.rc (a wrong
-# code page in the resource compiler would garble the description); the manifest.
-if perl -e '
-    use utf8;
-    local $/;
-    my ($file, $version) = @ARGV;
-    open my $f, "<:raw", $file or exit 2;
-    my $d = <$f>;
-    for my $t ("選択した点・点マーカデータを円に変換します", "ProductName", "InternalName", "k802", $version) {
-        exit 1 if index($d, pack("v*", unpack("U*", $t))) < 0;
-    }
-    my @n = (split(/\./, $version), 0, 0, 0, 0)[0 .. 3];
-    my @words = ($n[0] << 16 | $n[1], $n[2] << 16 | $n[3]);
-    exit 1 if index($d, pack("V*", 0xFEEF04BD, 0x00010000, @words, @words)) < 0;
-    exit 1 if index($d, "Microsoft.Windows.Common-Controls") < 0 || index($d, "asInvoker") < 0;
-' "$exe" "$version"; then
-    pass "k802.exe: version information $version with its Japanese description; manifest"
-else
-    fail "k802.exe: version information $version or manifest missing or garbled"
-fi
+# The version block of each executable: the project's version in the fixed part (file and product
+# version, each as two words major.minor and patch.tweak) and in the UTF-16 strings as written in
+# VersionInfo.rci (a wrong code page in the resource compiler would garble the description), its
+# own file name; the manifest with the same version. k802.exe's manifest also asks for the common
+# controls 6.
+for f in "$exe" "$batch_exe"; do
+    name=$(basename "$f")
+    if perl -e '
+        use utf8;
+        local $/;
+        my ($file, $version, $name) = @ARGV;
+        open my $f, "<:raw", $file or exit 2;
+        my $d = <$f>;
+        for my $t ("選択した点・点マーカデータを円に変換します", "ProductName", "InternalName", "k802", $version, $name) {
+            exit 1 if index($d, pack("v*", unpack("U*", $t))) < 0;
+        }
+        my @n = (split(/\./, $version), 0, 0, 0, 0)[0 .. 3];
+        my @words = ($n[0] << 16 | $n[1], $n[2] << 16 | $n[3]);
+        exit 1 if index($d, pack("V*", 0xFEEF04BD, 0x00010000, @words, @words)) < 0;
+        exit 1 if index($d, "version=\"" . join(".", @n) . "\"") < 0 || index($d, "asInvoker") < 0;
+        exit 1 if $name eq "k802.exe" && index($d, "Microsoft.Windows.Common-Controls") < 0;
+    ' "$f" "$version" "$name"; then
+        pass "$name: version information $version with its Japanese description; manifest $version"
+    else
+        fail "$name: version information $version or manifest missing or garbled"
+    fi
+done
 
 echo "== waiting for the wine prefix"
 if ! wait "$wineboot_pid"; then
@@ -197,6 +204,14 @@ wanted=$(printf "k802-$version/%s\n" "" k802.exe k802-batch.exe k802.bat readme.
     fail "$(basename "$zip_file").sha256 does not check"
 mkdir -p "$release"
 unzip -q -j "$zip_file" -d "$release"
+# The release's executables, stripped by dist.sh, still carry their resources: a version block
+# (type 16) and a manifest (type 24), as objdump lists the resource directory.
+for f in "$release"/k802.exe "$release"/k802-batch.exe; do
+    types=$(x86_64-w64-mingw32-objdump -p "$f" | sed -n '/The .rsrc Resource Directory/,/Resources start/p' |
+        sed -n 's/^[0-9a-f]*   Entry: ID: 0x0000\(1[08]\),.*/\1/p' | sort | tr '\n' ' ')
+    [ "$types" = "10 18 " ] && pass "release $(basename "$f"): version and manifest resources (objdump -p)" ||
+        fail "release $(basename "$f"): resource types $types, not a version (10) and a manifest (18)"
+done
 printed=$("$wine" "$release/k802-batch.exe" --version 2>/dev/null | tr -d '\r')
 [ "$printed" = "k802-batch $version" ] && pass "k802-batch.exe --version: $printed" ||
     fail "k802-batch.exe --version prints \"$printed\", not \"k802-batch $version\""
@@ -377,6 +392,33 @@ else
     fail "Enter: no window titled $title within 40 s"
 fi
 
+# 1b. A position no monitor shows, as k802.dat holds it after a monitor was removed or a hand edit:
+# the window opens on the nearest work area (here the whole 1024 x 768 screen, as there is no task
+# bar), at its top left corner, wholly visible. Escape then leaves k802.dat as it was.
+dir=$(scratch off-screen -5000 -5000 1 1 5 -1 0.75)
+cp "$dir/k802.dat" "$dir/k802.before"
+if start_app "$dir"; then
+    check_position "$id" 0 0 "k802.dat at (-5000, -5000): window moved onto the screen"
+    geometry=$(xdotool getwindowgeometry "$id" 2>/dev/null)
+    read -r gx gy < <(sed -n 's/^ *Position: \([-0-9]*\),\([-0-9]*\).*/\1 \2/p' <<<"$geometry")
+    read -r gw gh < <(sed -n 's/^ *Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' <<<"$geometry")
+    if [ -n "$gx" ] && ((gx >= 0 && gy >= 0 && gx + gw <= 1024 && gy + gh <= 768)); then
+        pass "k802.dat at (-5000, -5000): xdotool sees ${gw} x $gh at ($gx, $gy), inside the 1024 x 768 screen"
+    else
+        fail "k802.dat at (-5000, -5000): xdotool sees ${gw:-?} x ${gh:-?} at (${gx:-?}, ${gy:-?}), not inside the screen"
+    fi
+    import -window root "$artifacts/k802-off-screen.png"
+    key "$id" Escape
+    if wait_exit "$dir"; then
+        same "$dir/k802.before" "$dir/k802.dat" "off screen, Escape: k802.dat unchanged"
+    else
+        fail "off screen: k802.bat did not end with exit code 0"
+    fi
+else
+    import -window root "$artifacts/k802-off-screen.png"
+    fail "off screen: no window titled $title within 40 s (screen: $artifacts/k802-off-screen.png)"
+fi
+
 # 2. Escape, Alt+F4 and the Cancel button's accelerator: neither file is touched.
 for way in Escape alt+F4 alt+n; do
     dir=$(scratch "cancel-${way/+/-}" 120 90 1 1 5 -1 0.75)
@@ -406,6 +448,13 @@ if start_app "$dir"; then
     if message=$(wait_window "$id" 15); then
         pass "Enter with nothing chosen: the message box"
         import -window root -crop 1024x768+0+0 +repage "$artifacts/k802-message.png"
+        # A choice to correct shows the warning icon, Wine's orange triangle: an error's red
+        # circle or the information's blue one has no orange pixels.
+        import -window "$message" "$work/message-box.png"
+        orange=$(convert "$work/message-box.png" -fx '(r>0.8 && g>0.35 && g<0.75 && b<0.3)' \
+            -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0)
+        ((orange >= 100)) && pass "the message box has the warning icon ($orange orange pixels)" ||
+            fail "the message box shows no warning icon ($orange orange pixels; $work/message-box.png)"
         running "$dir" && viewable "$id" && pass "the window stays with the message" ||
             fail "the window closed with the message"
         key "$message" Return

@@ -9,8 +9,11 @@
 #include "util/Platform.h"
 #include "util/TextFile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
@@ -31,9 +34,28 @@ constexpr char16_t kSeparator = u'\\';
 constexpr char16_t kSeparator = u'/';
 #endif
 
-// A line for the console. Off Windows a file name may hold bytes that are not UTF-8; they go out
-// as those bytes, so that the name printed is the name on the disk.
+// A line for the console. A console on Windows takes the text as UTF-16, so that the console's
+// code page, which belongs to the user's session, is never changed; a file or a pipe takes UTF-8
+// bytes. Off Windows a file name may hold bytes that are not UTF-8; they go out as those bytes,
+// so that the name printed is the name on the disk.
 void Print(std::FILE* stream, const std::u16string& line) {
+#ifdef _WIN32
+    HANDLE console = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (console != nullptr && console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode)) {
+        std::fflush(stream);
+        const std::u16string text = line + u"\r\n";
+        for (size_t done = 0; done < text.size();) {
+            DWORD written = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 8192));
+            if (!WriteConsoleW(console, Wide(text.c_str() + done), chunk, &written, nullptr) ||
+                written == 0)
+                return;
+            done += written;
+        }
+        return;
+    }
+#endif
     const std::string bytes = NativePath(line + u"\n");
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fflush(stream);
@@ -49,7 +71,6 @@ public:
     bool points = false, markers = false;
     int lineType = 0;
     std::u16string radius;
-    std::vector<std::u16string> messages;
     bool closeRequested = false;
 
     void SetStatusText(const std::u16string&) override {}
@@ -62,9 +83,8 @@ public:
     bool MarkersChecked() const override { return markers; }
     void SetRadiusText(const std::u16string& text) override { radius = text; }
     std::u16string RadiusText() const override { return radius; }
-    void ShowMessage(std::u16string_view text, TMessageIcon) override {
-        messages.emplace_back(text);
-    }
+    // What the form would show, k802-batch says in its own words.
+    void ShowMessage(std::u16string_view, TMessageIcon) override {}
     void FocusPoints() override {}
     void MoveWindow(int, int) override {}
     int WindowLeft() const override { return 0; }
@@ -76,8 +96,36 @@ std::u16string Plural(int n, const std::u16string& word) {
     return IntToText(n) + u" " + word + (n == 1 ? u"" : u"s");
 }
 
+// The text of one character; a lone surrogate or a code point beyond Unicode as U+FFFD.
+std::u16string CharacterText(char32_t c) {
+    if (c >= 0x10000 && c <= 0x10FFFF)
+        return {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
+                static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return u"\uFFFD";
+    return std::u16string(1, static_cast<char16_t>(c));
+}
+
+// U+ and four hexadecimal digits at least.
+std::u16string CodePoint(char32_t c) {
+    std::u16string hex;
+    for (; c != 0 || hex.size() < 4; c >>= 4) hex.insert(hex.begin(), u"0123456789ABCDEF"[c & 0xF]);
+    return u"U+" + hex;
+}
+
+// The window's message for a text the command file cannot hold, in English.
+std::u16string Unencodable(const TUnencodable& bad, const std::u16string& tempFile) {
+    if (bad.code == 0)
+        return tempFile + u" holds a character that the command file's code page cannot hold; "
+                          u"nothing written";
+    std::u16string where = bad.line > 0 ? u"line " + IntToText(bad.line) + u" of " : u"";
+    return where + tempFile + u" holds the character \"" + CharacterText(bad.code) + u"\" (" +
+           CodePoint(bad.code) +
+           u"), which the command file's code page cannot hold; nothing written";
+}
+
 // The exit status and message of a run that did not write the complete command file.
-int Failure(TRunResult result, const std::u16string& folder, const std::u16string& tempFile) {
+int Failure(const TForm1& form, TRunResult result, const std::u16string& folder,
+            const std::u16string& tempFile) {
     switch (result) {
     case TRunResult::Busy:
         Error(u"another k802 is converting in " + folder + u"; nothing written");
@@ -94,14 +142,22 @@ int Failure(TRunResult result, const std::u16string& folder, const std::u16strin
         return 3;
     case TRunResult::NothingToConvert:
         Error(u"no point or point marker of the chosen kinds in " + tempFile +
-              u"; it is left as it was");
+              u"; it is left exactly as the host wrote it");
         return 6;
-    case TRunResult::Unencodable:
-        Error(u"a text holds a character the command file's code page cannot hold; nothing "
-              u"written");
-        return 7;
+    case TRunResult::Unencodable: Error(Unencodable(form.BadChar, tempFile)); return 7;
     default: Error(u"nothing converted; " + tempFile + u" is left as it was"); return 3;
     }
+}
+
+// Whether the folder a user named is there: "no such folder" says more than "no JWC_TEMP.TXT".
+bool IsFolder(const std::u16string& name) {
+    std::error_code error;
+#ifdef _WIN32
+    const std::filesystem::path path(std::wstring(Wide(name)));
+#else
+    const std::filesystem::path path(NativePath(name));
+#endif
+    return std::filesystem::is_directory(path, error);
 }
 
 int RunBatch(const std::vector<std::u16string>& args, const std::u16string& programFolder) {
@@ -109,6 +165,8 @@ int RunBatch(const std::vector<std::u16string>& args, const std::u16string& prog
     if (!parse.error.empty()) {
         Error(parse.error);
         if (parse.showUsage) Print(stderr, kUsage);
+        // GNU's way: the reason, then where to read how the command line goes.
+        Print(stderr, u"Try 'k802-batch --help'.");
         return 2;
     }
     const TBatchOptions& options = parse.options;
@@ -123,6 +181,10 @@ int RunBatch(const std::vector<std::u16string>& args, const std::u16string& prog
     }
     for (const std::u16string& note : parse.notes) Error(note);
 
+    if (options.folder && !options.folder->empty() && !IsFolder(*options.folder)) {
+        Error(*options.folder + u": no such folder");
+        return 2;
+    }
     std::u16string folder = options.folder ? *options.folder : programFolder;
     if (folder.empty()) folder = u".";
     if (folder.back() != u'/' && folder.back() != kSeparator) folder += kSeparator;
@@ -139,7 +201,7 @@ int RunBatch(const std::vector<std::u16string>& args, const std::u16string& prog
     }
 
     form.FormShow();
-    if (form.Result != TRunResult::None) return Failure(form.Result, folder, tempFile);
+    if (form.Result != TRunResult::None) return Failure(form, form.Result, folder, tempFile);
     for (const TSettingsNote& note : form.DatNotes) {
         // A line that an option overrides is of no account.
         if ((note.line == 5 && options.lineType) || (note.line == 7 && options.radius)) continue;
@@ -154,8 +216,9 @@ int RunBatch(const std::vector<std::u16string>& args, const std::u16string& prog
     if (options.radius) view.radius = *options.radius;
     form.Button1Click();
     if (!view.closeRequested) {
-        for (const std::u16string& message : view.messages)
-            Error(message + u" (neither points nor markers chosen)");
+        // The window's own message names its check boxes; here the choices come from elsewhere.
+        Error(u"neither points nor markers chosen (by the options or k802.dat); give --points or "
+              u"--markers; nothing written");
         return 1;
     }
 
@@ -163,7 +226,7 @@ int RunBatch(const std::vector<std::u16string>& args, const std::u16string& prog
     const int markers = form.ch2 ? form.JG->EntMarkN : 0;
     // Deliberately not FormClose: that would also save the window's settings.
     const TRunResult result = form.RunGaibuProc();
-    if (result != TRunResult::Written) return Failure(result, folder, tempFile);
+    if (result != TRunResult::Written) return Failure(form, result, folder, tempFile);
     // Only now, with the file in place, is there anything to report.
     Print(stdout, u"k802-batch: " + Plural(points, u"point") + u" and " +
                       Plural(markers, u"point marker") + u" became circles; wrote " + tempFile);
@@ -203,7 +266,6 @@ std::u16string StartFolder(const char* argv0) {
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
-    SetConsoleOutputCP(CP_UTF8);
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
     try {

@@ -1,12 +1,14 @@
 #include "app/qt/Form1Window.h"
 
 #include "app/Layout.h"
+#include "app/Placement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,10 +16,12 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace k802 {
 
@@ -292,7 +296,18 @@ void TForm1Window::FocusPoints() {
 }
 
 void TForm1Window::MoveWindow(int left, int top) {
-    move(left, top);
+    // A position saved on a screen since removed, or typed into k802.dat, would open the window
+    // where nobody can reach it while the host waits for it. Unless some screen shows part of
+    // it, it goes onto the nearest screen's available area.
+    const QRect frame = frameGeometry();
+    std::vector<TScreenRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect a = screen->availableGeometry();
+        areas.push_back({a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
+    }
+    const TScreenRect placed =
+        PlaceWindow({left, top, left + frame.width(), top + frame.height()}, areas);
+    move(placed.left, placed.top);
 }
 
 int TForm1Window::WindowLeft() const {

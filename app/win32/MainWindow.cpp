@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Resource.h"
+#include "app/Placement.h"
 
 #include <commctrl.h>
 #include <imm.h>
@@ -382,8 +383,24 @@ void TMainWindow::FocusPoints() {
 }
 
 void TMainWindow::MoveWindow(int left, int top) {
-    // Taken as given: a position outside the visible screen is not corrected.
-    SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A position saved on a monitor since removed, or typed into k802.dat, would open the window
+    // where nobody can reach it while the host waits for it. Unless some monitor shows part of
+    // it, it goes onto the nearest monitor's work area.
+    RECT r{};
+    GetWindowRect(hwnd_, &r);
+    const TScreenRect saved{left, top, left + (r.right - r.left), top + (r.bottom - r.top)};
+    TScreenRect placed = saved;
+    const RECT asked{saved.left, saved.top, saved.right, saved.bottom};
+    if (MonitorFromRect(&asked, MONITOR_DEFAULTTONULL) == nullptr) {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (GetMonitorInfoW(MonitorFromRect(&asked, MONITOR_DEFAULTTONEAREST), &info)) {
+            const RECT& w = info.rcWork;
+            placed = PlaceWindow(saved, {{w.left, w.top, w.right, w.bottom}});
+        }
+    }
+    SetWindowPos(hwnd_, nullptr, placed.left, placed.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int TMainWindow::WindowLeft() const {

@@ -328,12 +328,13 @@ TEST(Batch, RefusesWithoutWritingAnything) {
         {{"--radius", "-2"}, settings, 2, "k802-batch: --radius -2 is not a number", false},
         {{"--radius", "1e400"}, settings, 2, "k802-batch: --radius 1e400 is not a number", false},
         {{"EMPTY"}, settings, 2, "k802-batch: no JWC_TEMP.TXT in ", false},
+        {{"MISSING"}, settings, 2, "k802-batch: MISSING: no such folder\n", false},
         {{"--no-points", "--no-markers"},
          settings,
          1,
-         "k802-batch: 対象図形が指示されていません",
+         "k802-batch: neither points nor markers chosen (by the options or k802.dat)",
          false},
-        {{}, noneChosen, 1, "k802-batch: 対象図形が指示されていません", false},
+        {{}, noneChosen, 1, "k802-batch: neither points nor markers chosen", false},
     };
     const std::string exchange = Fixture("batch-drawing-cp932.txt");
     for (const Row& r : rows) {
@@ -343,16 +344,29 @@ TEST(Batch, RefusesWithoutWritingAnything) {
         WriteBytes(tool.folder() / "JWC_TEMP.TXT", exchange);
         WriteBytes(tool.work / "JWC_TEMP.TXT", exchange);
         const TScratchFolder empty;
+        const std::string missing = (empty / "missing").string();
         std::vector<std::string> args = r.args;
+        std::string message = r.message;
         for (std::string& a : args) {
             if (a == "WORK") a = tool.work.string();
             if (a == "EMPTY") a = empty.Path().string();
+            if (a == "MISSING") a = missing;
         }
+        if (const size_t at = message.find("MISSING"); at != std::string::npos)
+            message.replace(at, 7, missing);
 
         const TResult result = tool.Run(args);
         EXPECT_EQ(result.exitCode, r.exitCode);
-        EXPECT_EQ(result.err.rfind(r.message, 0), 0u) << result.err;
+        EXPECT_EQ(result.err.rfind(message, 0), 0u) << result.err;
         EXPECT_EQ(result.err.find("\nusage: k802-batch ") != std::string::npos, r.usage)
+            << result.err;
+        // A command line refused ends as GNU programs end it: where to read how it goes.
+        const std::string tryHelp = "\nTry 'k802-batch --help'.\n";
+        const bool commandLine = r.exitCode == 2 && r.args[0] != "EMPTY" && r.args[0] != "MISSING";
+        EXPECT_EQ(result.err.size() > tryHelp.size() &&
+                      result.err.compare(result.err.size() - tryHelp.size(), tryHelp.size(),
+                                         tryHelp) == 0,
+                  commandLine)
             << result.err;
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(ReadBytes(tool.folder() / "JWC_TEMP.TXT"), exchange);

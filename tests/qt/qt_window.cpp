@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QGlyphRun>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRawFont>
 #include <QRegion>
+#include <QScreen>
 #include <QTest>
 #include <QTextLayout>
 #include <QTimer>
@@ -110,6 +112,7 @@ public:
             title = box->windowTitle();
             buttons = box->buttons().size();
             standardOk = box->standardButtons() == QMessageBox::Ok;
+            icon = box->icon();
             box->button(QMessageBox::Ok)->click();
         });
         timer_.start();
@@ -119,6 +122,7 @@ public:
     QString text, title;
     qsizetype buttons = 0;
     bool standardOk = false;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
 
 private:
     QTimer timer_;
@@ -217,6 +221,19 @@ TEST_F(QtWindow, WithoutSettingsFileShowsTheDefaults) {
     w->close();
     EXPECT_EQ(CommandFile(), Fixture("JWC_TEMP.TXT"));
     EXPECT_FALSE(fs::exists(dir_ / "k802.dat"));
+}
+
+// A position no screen shows, saved on a screen since removed or typed into the settings file,
+// opens the window on the nearest screen; the settings file keeps what it held until an OK.
+TEST_F(QtWindow, OffScreenPositionOpensOnTheNearestScreen) {
+    const std::string settings = SettingsFile({"-5000", "-5000", "1", "0", "9", "-1", "2.5"});
+    WriteSettings(settings);
+    auto w = Open();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(w->frameGeometry().topLeft(), screen.topLeft())
+        << screen.width() << "x" << screen.height();
+    w->close();
+    EXPECT_EQ(Settings(), settings);
 }
 
 // The caption a control shows for its row's text; null for the kinds that show none.
@@ -475,6 +492,7 @@ TEST_F(QtWindow, NothingChosenWarnsThenFocusesPointsAndStaysOpen) {
     EXPECT_EQ(answer.title, ToQString(kAppTitle));
     EXPECT_EQ(answer.buttons, 1);
     EXPECT_TRUE(answer.standardOk);
+    EXPECT_EQ(answer.icon, QMessageBox::Warning);
 
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->focusWidget(), &points);
@@ -498,6 +516,7 @@ TEST_F(QtWindow, StartThatCannotUseTheFileSaysWhyAndCloses) {
     w.show();
     EXPECT_TRUE(WaitUntil([&] { return answer.seen && !w.isVisible(); }));
     EXPECT_EQ(answer.text, ToQString(RunResultMessage(TRunResult::Busy)));
+    EXPECT_EQ(answer.icon, QMessageBox::Critical);
     EXPECT_EQ(w.Form().Result, TRunResult::Busy);
     ExpectUntouched();
 }

@@ -80,11 +80,13 @@ TEST(BatchFile, IsCp932WithCrLf) {
 
 TEST(BatchFile, DirectivesAsTheHostReadsThem) {
     const std::vector<std::string> lines = CrLfLines(BatchFileBytes());
-    ASSERT_FALSE(lines.empty());
+    ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(Directive(lines[0]), "") << "line 1 is the title, not a directive";
+    // Before cmd.exe reaches the REM lines: the console shows none of them.
+    EXPECT_EQ(lines[1], "@echo off");
     std::vector<std::string> directives;
     std::size_t end = lines.size();
-    for (std::size_t i = 1; i < lines.size() && end == lines.size(); ++i) {
+    for (std::size_t i = 2; i < lines.size() && end == lines.size(); ++i) {
         SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + lines[i]);
         // Up to "#e" every line must be a comment to cmd.exe; the host reads only these lines.
         EXPECT_EQ(lines[i].rfind("REM ", 0), 0u);
@@ -92,12 +94,17 @@ TEST(BatchFile, DirectivesAsTheHostReadsThem) {
         EXPECT_NE(d, "") << "no directive within the first 10 bytes";
         directives.push_back(d);
         if (d == "#hc") {
-            EXPECT_EQ(Directive(lines[i - 1]), "#h1") << "#hc must follow #h1";
             EXPECT_TRUE(HasJapanese(k802::AnsiToText(lines[i]))) << "no prompt after #hc";
+        }
+        // The objects the host then neither deletes nor hands over: block insertions, curves,
+        // dimension figures, solids. A word after the directive could be taken for part of it.
+        if (d.rfind("#ht", 0) == 0) {
+            EXPECT_EQ(lines[i], "REM " + d);
         }
         if (d == "#e") end = i;
     }
-    const std::vector<std::string> expected = {"#jww", "#cd", "#h1", "#hc", "#zz", "#zw", "#e"};
+    const std::vector<std::string> expected = {"#jww",  "#cd",   "#h1", "#hc", "#ht10", "#ht20",
+                                               "#ht30", "#ht40", "#zz", "#zw", "#e"};
     EXPECT_EQ(directives, expected);
     ASSERT_LT(end, lines.size()) << "no #e";
     // After "#e", the lines cmd.exe runs: the window, which the batch waits for.
