@@ -215,8 +215,9 @@ bool TReplacement::Write(const char* bytes, std::size_t n) {
 #else
     while (done < n) {
         const ssize_t written = write(fd_, bytes + done, n - done);
-        if (written < 0) {
-            if (errno == EINTR) continue;
+        if (written < 0 && errno == EINTR) continue;
+        // A write that takes nothing would take nothing the next time too.
+        if (written <= 0) {
             failed_ = true;
             return false;
         }

@@ -125,6 +125,8 @@ TEST(Faults, FileCallsThatFailLeaveTheHostsFile) {
         {"write:1:28", 3, "k802-batch: could not write "}, // ENOSPC
         {"write:12:28", 3, "k802-batch: could not write "},
         {"write:12:5", 3, "k802-batch: could not write "},
+        {"write:1:0", 3, "k802-batch: could not write "}, // takes no bytes, and would again
+        {"write:12:0", 3, "k802-batch: could not write "},
         {"fsync:1:5", 3, "k802-batch: could not write "},
         {"close:1:5", 3, "k802-batch: could not write "},   // a late write error
         {"rename:1:18", 3, "k802-batch: could not write "}, // EXDEV
