@@ -10,6 +10,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -287,6 +288,47 @@ TEST(Faults, TwoRunsAtOnceWriteOneCompleteFile) {
         EXPECT_TRUE(ReadBytes(tool.temp) == ref.expected);
         EXPECT_EQ(tool.Others(), std::vector<std::string>{});
     }
+}
+
+// The settings file is read only as far as its seven lines go: whatever follows them, or
+// whatever fills it instead, costs the run next to nothing in memory or reading.
+TEST(Faults, AHugeSettingsFileCostsNothing) {
+    const std::string seven = CrLf({"50", "50", "1", "1", "0", "-1", "2.5"});
+    struct Row {
+        const char* what;
+        std::string start;  // the bytes written
+        std::uint64_t size; // the file's size, made up with NULs without writing them
+        const char* circle; // the circle the point becomes
+    };
+    std::string breaks = seven;
+    breaks.append(std::size_t{100} << 20, '\n');
+    const Row rows[] = {
+        {"seven lines and 100 MB of line breaks", breaks, 0, "ci 1 2 2.5\r\n"},
+        {"3 GB of NULs", "", std::uint64_t{3} << 30, "ci 1 2 0.2\r\n"},
+        {"seven lines and NULs up to 3 GB", seven, std::uint64_t{3} << 30, "ci 1 2 2.5\r\n"},
+    };
+    TTool tool;
+    const fs::path dat = tool.dir / "k802.dat", total = tool.output / "read";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        WriteBytes(dat, r.start);
+        if (r.size != 0) {
+            ASSERT_EQ(truncate(dat.c_str(), static_cast<off_t>(r.size)), 0);
+        }
+        WriteBytes(tool.temp, CrLf({"pt 1 2"}));
+        TProgram p = tool.Program({std::string("LD_PRELOAD=") + K802_FAULT_INJECT,
+                                   std::string("K802_READ_TOTAL=").append(total.string())});
+        // Enough to start and convert a point, not to hold the file read whole.
+        p.addressSpace = rlim_t{64} << 20;
+        const TExit e = test::Run(p);
+        EXPECT_EQ(e.code, 0) << e.err;
+        EXPECT_NE(ReadBytes(tool.temp).find(r.circle), std::string::npos) << ReadBytes(tool.temp);
+        // The settings file and the exchange file together, each a few KiB at most.
+        const std::string bytesRead = ReadBytes(total);
+        ASSERT_FALSE(bytesRead.empty());
+        EXPECT_LT(std::stoull(bytesRead), 64u << 10);
+    }
+    fs::remove(dat);
 }
 
 } // namespace
