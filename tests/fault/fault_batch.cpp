@@ -8,13 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -329,6 +333,82 @@ TEST(Faults, AHugeSettingsFileCostsNothing) {
         EXPECT_LT(std::stoull(bytesRead), 64u << 10);
     }
     fs::remove(dat);
+}
+
+// This process's start time as /proc gives it: with its number, what names it in a lock file.
+std::string StartTime() {
+    std::string stat = ReadBytes("/proc/self/stat");
+    stat.erase(0, stat.rfind(')') + 2);
+    std::istringstream fields(stat);
+    std::string field;
+    for (int i = 3; i <= 22; ++i) fields >> field;
+    return field;
+}
+
+std::string HostName() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return host;
+}
+
+// Where the file system has no locks, a lock file keeps a second run off the folder; one left
+// by a run that has ended is taken over, and none is left behind.
+TEST(Faults, WithoutLocksALockFileKeepsASecondRunOff) {
+    const std::vector<std::string> noLocks = {std::string("LD_PRELOAD=") + K802_FAULT_INJECT,
+                                              "K802_FAULT=flock:1:37"}; // ENOLCK
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string me = std::to_string(getpid()), host = HostName();
+    struct Row {
+        const char* what;
+        std::optional<std::string> lockFile; // the k802.lock found
+        int exitCode;
+    };
+    const Row rows[] = {
+        {"no lock file", std::nullopt, 0},
+        {"a live run's", me + " " + StartTime() + " " + host + "\n", 5},
+        {"a run's that has ended", std::to_string(ended) + " 0 " + host + "\n", 0},
+        {"its number now another process's", me + " 1 " + host + "\n", 0},
+        {"another machine's", me + " 0 other.example\n", 5},
+        {"empty, its maker killed at once", "", 0},
+        {"cut short", me + " " + StartTime(), 0},
+    };
+    TTool tool;
+    const fs::path lock = tool.dir / "k802.lock";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        WriteBytes(tool.temp, CrLf({"pt 1 2"}));
+        if (r.lockFile) WriteBytes(lock, *r.lockFile);
+        const TExit e = tool.Run(noLocks);
+        EXPECT_EQ(e.code, r.exitCode) << e.err;
+        if (r.exitCode == 5) {
+            EXPECT_EQ(e.err.rfind("k802-batch: another k802 is converting in ", 0), 0u) << e.err;
+            EXPECT_EQ(ReadBytes(tool.temp), CrLf({"pt 1 2"}));
+            EXPECT_EQ(ReadBytes(lock), *r.lockFile);
+            fs::remove(lock);
+        } else {
+            EXPECT_NE(ReadBytes(tool.temp).find("ci 1 2 0.2"), std::string::npos);
+        }
+        EXPECT_EQ(tool.Others(), std::vector<std::string>{});
+    }
+
+    // Two real runs at once: one converts, the other finds the lock file.
+    const TReference& ref = Reference();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        tool.Reset();
+        TProgram a = tool.Program(noLocks), b = tool.Program(noLocks);
+        b.out += "2";
+        b.err += "2";
+        const pid_t pa = test::Start(a), pb = test::Start(b);
+        const TExit ea = test::Wait(pa, a), eb = test::Wait(pb, b);
+        std::vector<int> codes = {ea.code, eb.code};
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, (std::vector<int>{0, 5})) << ea.err << eb.err;
+        EXPECT_TRUE(ReadBytes(tool.temp) == ref.expected);
+        EXPECT_EQ(tool.Others(), std::vector<std::string>{});
+    }
 }
 
 } // namespace
