@@ -4,6 +4,7 @@
 #include "util/MyFunc.h"
 #include "util/Platform.h"
 #include "util/TextFile.h"
+#include "util/TextHead.h"
 
 #include <algorithm>
 #include <new>
@@ -298,7 +299,7 @@ void TForm1::OpenDatFile() {
     // A file that cannot be read leaves the defaults, as a missing one does; but settings
     // silently forgotten for want of memory would convert with choices the user never made.
     if (ExistsFile(DatFile)) {
-        const TTextLoad file = LoadTextLines(DatFile);
+        const TTextLoad file = LoadTextHead(DatFile, kSettingsFileBytes);
         if (file.result == TReadResult::OutOfMemory) throw std::bad_alloc();
         if (file.ok) settings = ParseSettings(file.lines, &DatNotes);
     }

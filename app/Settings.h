@@ -2,6 +2,7 @@
 // and the user's last confirmed choices from one run to the next.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@ namespace k802 {
 inline constexpr double kMinRadius = 0.000001;
 inline constexpr double kMaxRadius = 100000000;
 double LimitRadius(double r);
+
+// How much of the settings file is read: far more than its seven lines ever take, so that a file
+// grown by anything else costs no more to read than this.
+inline constexpr std::size_t kSettingsFileBytes = 4096;
 
 // The seven settings, with the defaults that stand where the file has no line.
 struct TSettings {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -114,6 +115,47 @@ TEST(TReplacement, TwoAtOnceNeverShareANewFile) {
     EXPECT_EQ(dir.Read(u"a.txt"), "second");
     EXPECT_EQ(Names(dir), std::vector<std::string>{"a.txt"});
 }
+
+#ifndef _WIN32
+mode_t Mode(const fs::path& file) {
+    struct stat st;
+    return stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+// The new file has the old one's permission bits, whatever the creation mask takes away, and
+// while it is written it is open to no one the old one was closed to.
+TEST(TReplacement, KeepsThePermissionBits) {
+    const mode_t mask = umask(022);
+    for (const mode_t mode : {0600, 0640, 0664, 0606, 0777, 0400}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        TScratchFolder dir;
+        dir.Write(u"a.txt", "old");
+        ASSERT_EQ(chmod(dir.Path(u"a.txt").c_str(), mode), 0);
+        TReplacement r;
+        ASSERT_TRUE(r.Open(dir.Name(u"a.txt")));
+        for (const std::string& name : Names(dir)) {
+            if (name == "a.txt") continue;
+            EXPECT_EQ(Mode(dir.Path(name)) & ~mode, 0u) << std::oct << name;
+        }
+        ASSERT_TRUE(r.Write("new", 3));
+        // Read-only for its owner: not replaced (root replaces it, and the bits stay too).
+        if (r.Commit()) {
+            EXPECT_EQ(dir.Read(u"a.txt"), "new");
+        }
+        EXPECT_EQ(Mode(dir.Path(u"a.txt")), mode);
+    }
+    // The settings file, written through the same replacement.
+    TScratchFolder dir;
+    dir.Write(u"k802.dat", "old");
+    ASSERT_EQ(chmod(dir.Path(u"k802.dat").c_str(), 0600), 0);
+    ASSERT_TRUE(SaveTextLines(dir.Name(u"k802.dat"), {u"50"}, true));
+    EXPECT_EQ(Mode(dir.Path(u"k802.dat")), 0600u);
+    // A file made new gets what the creation mask leaves, as any new file does.
+    ASSERT_TRUE(Replace(dir.Name(u"new.txt"), "x"));
+    EXPECT_EQ(Mode(dir.Path(u"new.txt")), 0644u);
+    umask(mask);
+}
+#endif
 
 TEST(SaveTextLines, FailureLeavesTheOldFile) {
     TScratchFolder dir;

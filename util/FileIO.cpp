@@ -190,6 +190,12 @@ bool TReplacement::Open(const std::u16string& target) {
     failed_ = false;
     if (!UsableFileName(target)) return false;
     target_ = target;
+#ifndef _WIN32
+    // The new file is never readable by more users than the old one, not even while it is
+    // written; Commit gives it the old one's bits exactly.
+    struct stat st;
+    const mode_t mode = stat(NativePath(target).c_str(), &st) == 0 ? st.st_mode & 0777 : 0666;
+#endif
     // A name can only be taken by a file left from a run whose process number this one now has.
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::u16string temp = TempName(target);
@@ -206,7 +212,7 @@ bool TReplacement::Open(const std::u16string& target) {
             return false;
 #else
         std::string path = NativePath(temp);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             fd_ = fd;
             // Moves cannot fail, so the new file is never lost track of.
@@ -236,8 +242,9 @@ bool TReplacement::Write(const char* bytes, std::size_t n) {
 #else
     while (done < n) {
         const ssize_t written = write(fd_, bytes + done, n - done);
-        if (written < 0) {
-            if (errno == EINTR) continue;
+        if (written < 0 && errno == EINTR) continue;
+        // A write that takes nothing would take nothing the next time too.
+        if (written <= 0) {
             failed_ = true;
             return false;
         }
@@ -278,11 +285,15 @@ bool TReplacement::Commit() {
         return false;
     }
 #else
+    // The new file takes the old one's permission bits, which the creation mask may have cut.
+    // Where a file system keeps no bits, the new file is left as it was made.
+    const std::string target = NativePath(target_);
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0) fchmod(fd_, st.st_mode & 0777);
     // close() reports a write that failed late, on a full disk or a network share.
     const bool synced = fsync(fd_) == 0;
     const bool closed = close(fd_) == 0;
     fd_ = -1;
-    const std::string target = NativePath(target_);
     // rename() would replace a read-only file too; the owner of one meant it to stay.
     const bool mayReplace =
         faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;

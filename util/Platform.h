@@ -45,6 +45,11 @@ void SetEscapeSource(std::function<bool()> source);
 // exchange file is read, held until the run has written what it writes. The lock belongs to the
 // process and goes with it however the process ends, so a killed run never leaves the folder
 // locked.
+// Where the file system has no locks (Linux: flock refused, as on some network shares), the lock
+// is a file, k802.lock, made only if there is none and naming the run that made it: a run
+// killed before it could remove it leaves it behind, and the next run on the same machine sees
+// that its maker is gone and takes the folder over. One made on another machine cannot be
+// checked and keeps the folder busy until it is removed.
 class TFolderLock {
 public:
     enum class TResult {
@@ -67,7 +72,10 @@ private:
 #ifdef _WIN32
     void* h_ = nullptr;
 #else
+    TResult TakeLockFile(const std::string& folder);
+
     int fd_ = -1;
+    std::string lockFile_; // the lock file's name while the lock is one, else empty
 #endif
 };
 

@@ -8,12 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +130,8 @@ TEST(Faults, FileCallsThatFailLeaveTheHostsFile) {
         {"write:1:28", 3, "k802-batch: could not write "}, // ENOSPC
         {"write:12:28", 3, "k802-batch: could not write "},
         {"write:12:5", 3, "k802-batch: could not write "},
+        {"write:1:0", 3, "k802-batch: could not write "}, // takes no bytes, and would again
+        {"write:12:0", 3, "k802-batch: could not write "},
         {"fsync:1:5", 3, "k802-batch: could not write "},
         {"close:1:5", 3, "k802-batch: could not write "},   // a late write error
         {"rename:1:18", 3, "k802-batch: could not write "}, // EXDEV
@@ -282,6 +289,123 @@ TEST(Faults, TwoRunsAtOnceWriteOneCompleteFile) {
         EXPECT_EQ(codes, (std::vector<int>{0, 5})) << ea.err << eb.err;
         const std::string& busy = ea.code == 5 ? ea.err : eb.err;
         EXPECT_EQ(busy.rfind("k802-batch: another k802 is converting in ", 0), 0u) << busy;
+        EXPECT_TRUE(ReadBytes(tool.temp) == ref.expected);
+        EXPECT_EQ(tool.Others(), std::vector<std::string>{});
+    }
+}
+
+// The settings file is read only as far as its seven lines go: whatever follows them, or
+// whatever fills it instead, costs the run next to nothing in memory or reading.
+TEST(Faults, AHugeSettingsFileCostsNothing) {
+    const std::string seven = CrLf({"50", "50", "1", "1", "0", "-1", "2.5"});
+    struct Row {
+        const char* what;
+        std::string start;  // the bytes written
+        std::uint64_t size; // the file's size, made up with NULs without writing them
+        const char* circle; // the circle the point becomes
+    };
+    std::string breaks = seven;
+    breaks.append(std::size_t{100} << 20, '\n');
+    const Row rows[] = {
+        {"seven lines and 100 MB of line breaks", breaks, 0, "ci 1 2 2.5\r\n"},
+        {"3 GB of NULs", "", std::uint64_t{3} << 30, "ci 1 2 0.2\r\n"},
+        {"seven lines and NULs up to 3 GB", seven, std::uint64_t{3} << 30, "ci 1 2 2.5\r\n"},
+    };
+    TTool tool;
+    const fs::path dat = tool.dir / "k802.dat", total = tool.output / "read";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        WriteBytes(dat, r.start);
+        if (r.size != 0) {
+            ASSERT_EQ(truncate(dat.c_str(), static_cast<off_t>(r.size)), 0);
+        }
+        WriteBytes(tool.temp, CrLf({"pt 1 2"}));
+        TProgram p = tool.Program({std::string("LD_PRELOAD=") + K802_FAULT_INJECT,
+                                   std::string("K802_READ_TOTAL=").append(total.string())});
+        // Enough to start and convert a point, not to hold the file read whole.
+        p.addressSpace = rlim_t{64} << 20;
+        const TExit e = test::Run(p);
+        EXPECT_EQ(e.code, 0) << e.err;
+        EXPECT_NE(ReadBytes(tool.temp).find(r.circle), std::string::npos) << ReadBytes(tool.temp);
+        // The settings file and the exchange file together, each a few KiB at most.
+        const std::string bytesRead = ReadBytes(total);
+        ASSERT_FALSE(bytesRead.empty());
+        EXPECT_LT(std::stoull(bytesRead), 64u << 10);
+    }
+    fs::remove(dat);
+}
+
+// This process's start time as /proc gives it: with its number, what names it in a lock file.
+std::string StartTime() {
+    std::string stat = ReadBytes("/proc/self/stat");
+    stat.erase(0, stat.rfind(')') + 2);
+    std::istringstream fields(stat);
+    std::string field;
+    for (int i = 3; i <= 22; ++i) fields >> field;
+    return field;
+}
+
+std::string HostName() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return host;
+}
+
+// Where the file system has no locks, a lock file keeps a second run off the folder; one left
+// by a run that has ended is taken over, and none is left behind.
+TEST(Faults, WithoutLocksALockFileKeepsASecondRunOff) {
+    const std::vector<std::string> noLocks = {std::string("LD_PRELOAD=") + K802_FAULT_INJECT,
+                                              "K802_FAULT=flock:1:37"}; // ENOLCK
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string me = std::to_string(getpid()), host = HostName();
+    struct Row {
+        const char* what;
+        std::optional<std::string> lockFile; // the k802.lock found
+        int exitCode;
+    };
+    const Row rows[] = {
+        {"no lock file", std::nullopt, 0},
+        {"a live run's", me + " " + StartTime() + " " + host + "\n", 5},
+        {"a run's that has ended", std::to_string(ended) + " 0 " + host + "\n", 0},
+        {"its number now another process's", me + " 1 " + host + "\n", 0},
+        {"another machine's", me + " 0 other.example\n", 5},
+        {"empty, its maker killed at once", "", 0},
+        {"cut short", me + " " + StartTime(), 0},
+    };
+    TTool tool;
+    const fs::path lock = tool.dir / "k802.lock";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        WriteBytes(tool.temp, CrLf({"pt 1 2"}));
+        if (r.lockFile) WriteBytes(lock, *r.lockFile);
+        const TExit e = tool.Run(noLocks);
+        EXPECT_EQ(e.code, r.exitCode) << e.err;
+        if (r.exitCode == 5) {
+            EXPECT_EQ(e.err.rfind("k802-batch: another k802 is converting in ", 0), 0u) << e.err;
+            EXPECT_EQ(ReadBytes(tool.temp), CrLf({"pt 1 2"}));
+            EXPECT_EQ(ReadBytes(lock), *r.lockFile);
+            fs::remove(lock);
+        } else {
+            EXPECT_NE(ReadBytes(tool.temp).find("ci 1 2 0.2"), std::string::npos);
+        }
+        EXPECT_EQ(tool.Others(), std::vector<std::string>{});
+    }
+
+    // Two real runs at once: one converts, the other finds the lock file.
+    const TReference& ref = Reference();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        tool.Reset();
+        TProgram a = tool.Program(noLocks), b = tool.Program(noLocks);
+        b.out += "2";
+        b.err += "2";
+        const pid_t pa = test::Start(a), pb = test::Start(b);
+        const TExit ea = test::Wait(pa, a), eb = test::Wait(pb, b);
+        std::vector<int> codes = {ea.code, eb.code};
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, (std::vector<int>{0, 5})) << ea.err << eb.err;
         EXPECT_TRUE(ReadBytes(tool.temp) == ref.expected);
         EXPECT_EQ(tool.Others(), std::vector<std::string>{});
     }
