@@ -205,6 +205,12 @@ void SplitTokens(std::string_view line, TTokensOf<char>& tokens) {
 
 namespace {
 
+// A font name is a face name of a few dozen characters, and every text after it holds a copy of
+// it: a name of megabytes would cost as much again for every text. No host writes one, so a file
+// that holds one is refused as unreadable rather than read at that cost or read altered.
+constexpr std::size_t kMaxFontName = 255;
+struct TUnreadableRecord {};
+
 struct TPoint {
     double x, y;
 };
@@ -617,6 +623,7 @@ void TTempParser<Unit>::LineWidth(int) {
 
 template <class Unit>
 void TTempParser<Unit>::Font(int) {
+    if (From(T0(), 3).size() > kMaxFontName) throw TUnreadableRecord();
     std::u16string font = AsText(From(T0(), 3));
     if (g.CurFont.empty()) g.CurFont = font;
     g.w_Font = std::move(font);
@@ -1118,7 +1125,8 @@ void TJGdata::ParseTempLine(const std::u16string& line) {
     try {
         TTempParser<char16_t>(*this).Parse(line);
     } catch (...) {
-        // The line is left out, which the store must not keep quiet about.
+        // The line is left out (memory ran out, or it is no host's record), which the store
+        // must not keep quiet about.
         OutOfMemory = true;
     }
 }

@@ -128,6 +128,31 @@ TEST(OpenTempFile, LineBreaksAndTheLastLine) {
 
 // A file of several read blocks, whose arrays get room from a guess made on the first block: every
 // record arrives once, in order, however the guess turned out.
+// A font name far longer than any face name is copied into every text after it: the file is
+// refused rather than read at that cost, in ASCII and in UTF-16 alike.
+TEST(OpenTempFile, FontNameBeyondAnyFaceNameIsRefused) {
+    struct Row {
+        std::size_t length;
+        bool utf16;
+        bool read;
+    };
+    const Row rows[] = {
+        {255, false, true}, {256, false, false}, {255, true, true}, {256, true, false}};
+    for (const Row& r : rows) {
+        std::string text = "cn$" + std::string(r.length, 'F') + "\r\nch 0 0 1 0 \"A\r\n";
+        if (r.utf16) {
+            std::string wide = "\xFF\xFE";
+            for (char c : text) wide += std::string{c, '\0'};
+            text = wide;
+        }
+        TExchangeFile file(text);
+        TJGdata g;
+        EXPECT_EQ(g.OpenTempFile(file.Name()), r.read) << r.length;
+        EXPECT_EQ(g.TempRead, r.read ? TTempRead::Whole : TTempRead::Failed);
+        EXPECT_FALSE(g.OutOfMemory);
+    }
+}
+
 TEST(OpenTempFile, LargeFileReadsEveryRecord) {
     std::string bytes = "\xEF\xBB\xBFly1\r\n";
     for (int i = 0; i < 30000; ++i) bytes += "ci 0 0 " + std::to_string(i + 1) + "\r\n";

@@ -61,6 +61,24 @@ TEST(BatchLoss, RunsThatWouldLoseTheDrawingLeaveTheHostsFile) {
     }
 }
 
+// A font name of megabytes before many texts would cost its size once per text: the file is
+// refused as unreadable, within a small address space, instead of running out of memory.
+TEST(BatchLoss, HugeFontNameCostsNothing) {
+    TScratchFolder dir;
+    std::string text = "cn$" + std::string(4 << 20, 'F') + "\r\n";
+    for (int i = 0; i < 100; ++i) text += "ch 0 0 1 0 \"A\r\n";
+    text += "pt 1 1\r\n";
+    WriteBytes(dir / "JWC_TEMP.TXT", text);
+    test::TProgram p;
+    p.exe = K802_BATCH;
+    p.args = {dir.Path().string()};
+    p.addressSpace = rlim_t{256} << 20;
+    p.err = dir / "err";
+    const test::TExit e = test::Run(p);
+    EXPECT_EQ(e.code, 4) << e.err;
+    EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), text);
+}
+
 // A NUL with nothing but padding after it loses nothing: the run converts as usual.
 TEST(BatchLoss, NulPaddingAtTheEndIsNoLoss) {
     TScratchFolder dir;
