@@ -1,7 +1,9 @@
 #include "app/Form1.h"
 
+#include "app/Conversion.h"
 #include "util/FileIO.h"
 #include "util/MyFunc.h"
+#include "util/Path.h"
 #include "util/Platform.h"
 #include "util/TextFile.h"
 #include "util/TextHead.h"
@@ -15,74 +17,6 @@ std::u16string ExeDir;
 
 namespace {
 
-bool IsPathSeparator(char16_t c) {
-#ifdef _WIN32
-    return c == u'\\' || c == u'/' || c == u':';
-#else
-    return c == u'/';
-#endif
-}
-
-// The folder part of a path with its trailing separator; empty when the path names no folder.
-std::u16string FolderOf(const std::u16string& path) {
-    for (size_t i = path.size(); i > 0; --i)
-        if (IsPathSeparator(path[i - 1])) return path.substr(0, i);
-    return {};
-}
-
-// The path with the extension of its last component replaced, or ext appended when it has none;
-// a full stop in a folder name does not count.
-std::u16string ChangeFileExt(const std::u16string& path, const std::u16string& ext) {
-    for (size_t i = path.size(); i > 0; --i) {
-        if (IsPathSeparator(path[i - 1])) break;
-        if (path[i - 1] == u'.') return path.substr(0, i - 1) + ext;
-    }
-    return path + ext;
-}
-
-// Empties the order entries of kind `kind` that name elements 0..count-1, the first entry for
-// each element only, in one pass over the order list (a scan per element would make a large
-// selection quadratic). Entries naming no element of the array are left alone.
-void EmptyOrderEntries(TJGdata& jg, int kind, int count) {
-    std::vector<bool> done(static_cast<size_t>(count), false);
-    const int n = std::min(jg.EntN, static_cast<int>(jg.EntNo.size()));
-    for (int j = 0; j < n; ++j) {
-        TJwwEntNo& e = jg.EntNo[static_cast<size_t>(j)];
-        if (e.yn != kind || e.no < 0 || e.no >= count) continue;
-        if (done[static_cast<size_t>(e.no)]) continue;
-        done[static_cast<size_t>(e.no)] = true;
-        e.yn = EntKindNone;
-    }
-}
-
-// Replaces the first count objects of `sources` (points or markers) by circles appended at the
-// end of the circle array and the order list, which then end exactly at their new counts.
-// The arrays are lengthened before anything else changes, so that memory running out there
-// leaves the store as it was.
-template <class TSource>
-void AppendCircles(TJGdata& jg, int kind, const std::vector<TSource>& sources, int count,
-                   int lineType, int width, double radius) {
-    count = std::min(count, static_cast<int>(sources.size()));
-    if (count <= 0) return;
-    const int c0 = jg.EntCircN, o0 = jg.EntN;
-    jg.EntCirc.resize(static_cast<size_t>(c0) + static_cast<size_t>(count));
-    jg.EntNo.resize(static_cast<size_t>(o0) + static_cast<size_t>(count));
-    EmptyOrderEntries(jg, kind, count);
-    jg.EntCircN += count;
-    jg.EntN += count;
-    for (int i = 0; i < count; ++i) {
-        const TSource& s = sources[static_cast<size_t>(i)];
-        TJwwEntCircle& c = jg.EntCirc[static_cast<size_t>(c0 + i)];
-        TJGdata::CopyEntAttr(c.att, s.att);
-        c.att.Ltp = lineType;
-        c.att.Wid = width;
-        c.cx = s.px;
-        c.cy = s.py;
-        c.cr = radius;
-        jg.EntNo[static_cast<size_t>(o0 + i)] = TJwwEntNo{EntKindCircle, c0 + i};
-    }
-}
-
 // One character as UTF-16: a surrogate pair beyond U+FFFF.
 std::u16string CodePointText(char32_t c) {
     if (c < 0x10000) return std::u16string(1, static_cast<char16_t>(c));
@@ -94,12 +28,13 @@ std::u16string CodePointText(char32_t c) {
 
 std::vector<std::u16string> LineTypeItems() {
     std::vector<std::u16string> items;
-    items.reserve(51);
+    items.reserve(kMaxLineType + 1);
     items.push_back(u"現在線種");
     for (int i = 1; i <= 9; ++i) items.push_back(u"線種" + IntToText(i));
     for (int i = 1; i <= 5; ++i) items.push_back(u"ランダム線" + IntToText(i));
     for (int i = 1; i <= 4; ++i) items.push_back(u"倍長線種" + IntToText(i));
     for (int i = 1; i <= 32; ++i) items.push_back(u"SXF-" + IntToText(i));
+    static_assert(1 + 9 + 5 + 4 + 32 == kMaxLineType + 1);
     return items;
 }
 
@@ -157,7 +92,9 @@ std::u16string UnencodableMessage(const TUnencodable& bad) {
 }
 
 TForm1::TForm1(TForm1View& view, std::u16string exePath, std::u16string tempDir)
-    : view_(view), exePath_(std::move(exePath)), tempDir_(std::move(tempDir)) {}
+    : view_(view), exePath_(std::move(exePath)), tempDir_(std::move(tempDir)) {
+    UseSettings(TSettings());
+}
 
 TForm1::~TForm1() = default;
 
@@ -265,15 +202,14 @@ TRunResult TForm1::RunGaibuProc() {
         // The answer deletes everything handed over and draws it again, which for an object the
         // redraw cannot carry exactly is a loss; with nothing to convert it is a loss for nothing,
         // so the host's file stays as it is (it asks the host for nothing).
-        if ((!ch1 || jg.EntPntN <= 0) && (!ch2 || jg.EntMarkN <= 0))
-            return Result = TRunResult::NothingToConvert;
+        if (!HasObjectsToConvert(jg, ch1, ch2)) return Result = TRunResult::NothingToConvert;
         const int lineType = jg.GetLtypeItems(ltp);
         const int width = wid == -1 ? jg.CurWid : wid;
 
         view_.SetStatusText(u"点データ参照中です");
-        if (ch1) AppendCircles(jg, EntKindPoint, jg.EntPnt, jg.EntPntN, lineType, width, e_r);
+        if (ch1) ConvertPoints(jg, lineType, width, e_r);
         view_.SetStatusText(u"点マーカデータ参照中です");
-        if (ch2) AppendCircles(jg, EntKindMark, jg.EntMark, jg.EntMarkN, lineType, width, e_r);
+        if (ch2) ConvertMarkers(jg, lineType, width, e_r);
 
         // The commands go to the new file as they are made, so that a large selection is never
         // held a second time as command lines; JWC_TEMP.TXT itself is replaced only at the end.
@@ -303,19 +239,27 @@ void TForm1::OpenDatFile() {
         if (file.result == TReadResult::OutOfMemory) throw std::bad_alloc();
         if (file.ok) settings = ParseSettings(file.lines, &DatNotes);
     }
-    Fmx = settings.Fmx;
-    Fmy = settings.Fmy;
-    ch1 = settings.ch1;
-    ch2 = settings.ch2;
-    ltp = settings.ltp;
-    wid = settings.wid;
-    e_r = settings.e_r;
+    UseSettings(settings);
+}
+
+TSettings TForm1::Settings() const {
+    return {Fmx, Fmy, ch1, ch2, ltp, wid, e_r};
+}
+
+void TForm1::UseSettings(const TSettings& s) {
+    Fmx = s.Fmx;
+    Fmy = s.Fmy;
+    ch1 = s.ch1;
+    ch2 = s.ch2;
+    ltp = s.ltp;
+    wid = s.wid;
+    e_r = s.e_r;
 }
 
 void TForm1::SaveDatFile() {
     // Replaced in one step or not at all: a file that cannot be written keeps the settings it
     // holds, and nothing half-written is ever read back as settings.
-    SaveTextLines(DatFile, SettingsLines({Fmx, Fmy, ch1, ch2, ltp, wid, e_r}), true);
+    SaveTextLines(DatFile, SettingsLines(Settings()), true);
 }
 
 void TForm1::Button1Click() {

@@ -104,14 +104,15 @@ public:
     explicit TForm1(TForm1View& view, std::u16string exePath = {}, std::u16string tempDir = {});
     ~TForm1();
 
-    std::u16string DatFile;               // the settings file: the executable's path with ".dat"
-    bool OKflag = false;                  // the user confirmed with OK
-    int Fmx = 50, Fmy = 50;               // window position
-    bool ch1 = true;                      // convert points
-    bool ch2 = true;                      // convert point markers
-    int ltp = 0;                          // line-type list index 0..50
-    int wid = -1;                         // -1: the host's current width
-    double e_r = 0.2;                     // circle radius 0.000001..100000000
+    std::u16string DatFile; // the settings file: the executable's path with ".dat"
+    bool OKflag = false;    // the user confirmed with OK
+    // The seven settings (TSettings, whose defaults they start with):
+    int Fmx, Fmy;                         // window position
+    bool ch1;                             // convert points
+    bool ch2;                             // convert point markers
+    int ltp;                              // line-type list index 0..kMaxLineType
+    int wid;                              // -1: the host's current width
+    double e_r;                           // circle radius kMinRadius..kMaxRadius
     std::vector<TSettingsNote> DatNotes;  // settings lines OpenDatFile brought into range
     std::unique_ptr<TJGdata> JG;          // the store of this run, from FormShow to FormClose
     TRunResult Result = TRunResult::None; // how the run has gone so far
@@ -133,6 +134,9 @@ public:
     // out, rather than settings the user never chose.
     void OpenDatFile();
     void SaveDatFile();
+    // The seven settings fields as the settings type, and back: the one place they are copied.
+    TSettings Settings() const;
+    void UseSettings(const TSettings& settings);
     void Button1Click(); // OK
     void Button2Click(); // Cancel
 
@@ -152,7 +156,7 @@ private:
     TFolderLock lock_; // the exchange file's folder, from before reading until the run ends
 };
 
-// The 51 entries of the line-type list, in index order.
+// The kMaxLineType + 1 entries of the line-type list, in index order.
 std::vector<std::u16string> LineTypeItems();
 
 // The 19 lines of Memo1.

@@ -24,16 +24,15 @@ TSettings ParseSettings(const std::vector<std::u16string>& lines,
     if (const auto* t = line(5)) s.wid = TextToInt(*t);
     if (const auto* t = line(6)) s.e_r = TextToFloat(*t);
 
-    const int ltp = std::clamp(s.ltp, 0, 50);
+    const int ltp = std::clamp(s.ltp, 0, kMaxLineType);
     const double e_r = LimitRadius(s.e_r);
     if (notes != nullptr) {
         if (ltp != s.ltp) notes->push_back({5, lines[4], IntToText(ltp)});
-        // The bounds as a user writes them, not in the file's own 1E-6 form.
         if (e_r != s.e_r)
-            notes->push_back({7, lines[6], e_r == kMinRadius ? u"0.000001" : u"100000000"});
+            notes->push_back({7, lines[6], e_r == kMinRadius ? kMinRadiusText : kMaxRadiusText});
     }
     s.ltp = ltp;
-    s.wid = std::clamp(s.wid, -1, 30000);
+    s.wid = std::clamp(s.wid, kMinWidth, kMaxWidth);
     s.e_r = e_r;
     return s;
 }

@@ -8,9 +8,19 @@
 
 namespace k802 {
 
-// The radius range of the circles, the same for the window's entry and the settings file.
+// The limits of the choices, named once for the settings file, the window, k802-batch's options
+// and every message that states them.
+// The line-type list's entries are 0..kMaxLineType.
+inline constexpr int kMaxLineType = 50;
+// The width of the circles: -1 the host's current width, else 0..kMaxWidth.
+inline constexpr int kMinWidth = -1;
+inline constexpr int kMaxWidth = 30000;
+// The radius range of the circles, and the bounds as a user writes them (not in the 1E-6 form of
+// the settings file).
 inline constexpr double kMinRadius = 0.000001;
 inline constexpr double kMaxRadius = 100000000;
+inline constexpr char16_t kMinRadiusText[] = u"0.000001";
+inline constexpr char16_t kMaxRadiusText[] = u"100000000";
 double LimitRadius(double r);
 
 // How much of the settings file is read: far more than its seven lines ever take, so that a file
@@ -22,8 +32,8 @@ struct TSettings {
     int Fmx = 50, Fmy = 50; // window position
     bool ch1 = true;        // convert points
     bool ch2 = true;        // convert point markers
-    int ltp = 0;            // line-type list index 0..50
-    int wid = -1;           // -1: the host's current width; -1..30000
+    int ltp = 0;            // line-type list index 0..kMaxLineType
+    int wid = -1;           // -1: the host's current width; kMinWidth..kMaxWidth
     double e_r = 0.2;       // circle radius kMinRadius..kMaxRadius
 };
 

@@ -1,5 +1,6 @@
 #include "util/FileIO.h"
 
+#include "util/Path.h"
 #include "util/Platform.h"
 
 #include <atomic>
@@ -53,15 +54,6 @@ std::u16string TempName(const std::u16string& target) {
     AppendDigits(name, counter++);
     name.append(kTempEnd);
     return name;
-}
-
-std::u16string::size_type NameStart(const std::u16string& path) {
-#ifdef _WIN32
-    const auto slash = path.find_last_of(u"\\/:");
-#else
-    const auto slash = path.rfind(u'/');
-#endif
-    return slash == std::u16string::npos ? 0 : slash + 1;
 }
 
 // Whether name is one of the replacement names of the file called base: base, the mark, digits,

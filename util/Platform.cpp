@@ -1,5 +1,6 @@
 #include "util/Platform.h"
 
+#include "util/Path.h"
 #include "util/Unicode.h"
 
 #include <utility>
@@ -169,13 +170,7 @@ std::u16string ExePath() {
 }
 
 std::u16string ExeFolder() {
-    const std::u16string path = ExePath();
-#ifdef _WIN32
-    const std::size_t slash = path.find_last_of(u"\\/");
-#else
-    const std::size_t slash = path.rfind(u'/');
-#endif
-    return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+    return FolderOf(ExePath());
 }
 
 std::string NativePath(const std::u16string& name) {
@@ -295,9 +290,7 @@ TFolderLock::TResult TFolderLock::Take(const std::u16string& folder) {
 #ifdef _WIN32
     // A lock file that nobody may open while a run holds it, and that the system removes when
     // the run's handle goes, whatever ends the run.
-    std::u16string name = folder;
-    if (!name.empty() && name.back() != u'\\' && name.back() != u'/') name += u'\\';
-    name += u"k802.lock";
+    const std::u16string name = WithSeparator(folder) + u"k802.lock";
     for (int attempt = 0;; ++attempt) {
         HANDLE h = CreateFileW(Wide(name), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);

@@ -13,14 +13,14 @@ std::u16string Trimmed(const std::u16string& text) {
     return text.substr(first, text.find_last_not_of(u" \t") - first + 1);
 }
 
-// A list entry written as decimal digits, 0 to 50.
+// A list entry written as decimal digits, 0 to kMaxLineType.
 std::optional<int> ParseLineType(const std::u16string& text) {
     if (text.empty()) return std::nullopt;
     int value = 0;
     for (char16_t c : text) {
         if (c < u'0' || c > u'9') return std::nullopt;
         value = value * 10 + (c - u'0');
-        if (value > 50) return std::nullopt;
+        if (value > kMaxLineType) return std::nullopt;
     }
     return value;
 }
@@ -75,7 +75,8 @@ TBatchParse ParseBatchArguments(const std::vector<std::u16string>& args) {
         if (arg == u"--line-type") {
             options.lineType = ParseLineType(value);
             if (!options.lineType)
-                return refuse(u"--line-type " + given + u" is not a line-type entry from 0 to 50",
+                return refuse(u"--line-type " + given + u" is not a line-type entry from 0 to " +
+                                  IntToText(kMaxLineType),
                               false);
             continue;
         }
@@ -84,9 +85,11 @@ TBatchParse ParseBatchArguments(const std::vector<std::u16string>& args) {
         if (!(radius > 0)) return refuse(u"--radius " + given + u" is not a number above 0", false);
         radiusNote.clear();
         if (radius < kMinRadius)
-            radiusNote = u"radius " + value + u" is below 0.000001; 0.000001 used";
+            radiusNote = u"radius " + value + u" is below " + kMinRadiusText + u"; " +
+                         kMinRadiusText + u" used";
         else if (radius > kMaxRadius)
-            radiusNote = u"radius " + value + u" is above 100000000; 100000000 used";
+            radiusNote = u"radius " + value + u" is above " + kMaxRadiusText + u"; " +
+                         kMaxRadiusText + u" used";
         options.radius = value;
     }
     if (!radiusNote.empty()) parse.notes.push_back(radiusNote);

@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "app/batch/Options.h"
 #include "util/MyFunc.h"
+#include "util/Path.h"
 #include "util/Platform.h"
 #include "util/TextFile.h"
 
@@ -27,12 +28,6 @@
 
 namespace k802 {
 namespace {
-
-#ifdef _WIN32
-constexpr char16_t kSeparator = u'\\';
-#else
-constexpr char16_t kSeparator = u'/';
-#endif
 
 // A line for the console. A console on Windows takes the text as UTF-16, so that the console's
 // code page, which belongs to the user's session, is never changed; a file or a pipe takes UTF-8
@@ -187,9 +182,7 @@ int RunBatch(const std::vector<std::u16string>& args, const std::u16string& prog
         Error(*options.folder + u": no such folder");
         return 2;
     }
-    std::u16string folder = options.folder ? *options.folder : programFolder;
-    if (folder.empty()) folder = u".";
-    if (folder.back() != u'/' && folder.back() != kSeparator) folder += kSeparator;
+    const std::u16string folder = WithSeparator(options.folder ? *options.folder : programFolder);
 
     // A headless run has no window the user could mean by pressing Escape.
     SetEscapeSource([] { return false; });
@@ -208,8 +201,9 @@ int RunBatch(const std::vector<std::u16string>& args, const std::u16string& prog
         // A line that an option overrides is of no account.
         if ((note.line == 5 && options.lineType) || (note.line == 7 && options.radius)) continue;
         Error(u"k802.dat line " + IntToText(note.line) + u" (\"" + note.text + u"\") gives " +
-              (note.line == 5 ? u"a line type outside 0..50"
-                              : u"a radius outside 0.000001..100000000") +
+              (note.line == 5 ? u"a line type outside 0.." + IntToText(kMaxLineType)
+                              : u"a radius outside " + std::u16string(kMinRadiusText) + u".." +
+                                    kMaxRadiusText) +
               u"; " + note.used + u" used");
     }
     if (options.points) view.points = *options.points;
