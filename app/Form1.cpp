@@ -216,6 +216,8 @@ TRunResult TForm1::RunGaibuProc() {
         if (!jg.StreamTempFile(TempFile()))
             return Result = jg.OutOfMemory ? TRunResult::OutOfMemory : TRunResult::WriteFailed;
         const int stops = jg.t_StopN;
+        // Escape held while the commands are made abandons them (the store reads no keyboard).
+        jg.StopTest = EscapePressed;
         jg.SendMem(u"hd");
         jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
         view_.SetStatusText(u"ファイル生成中です");

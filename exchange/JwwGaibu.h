@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -301,6 +302,10 @@ public:
     TLineBuffer t_Mem;       // command lines waiting for SaveTempFile
     TCommandStream t_Stream; // where the lines go instead, from StreamTempFile to SaveTempFile
     int t_StopN = 0;         // how often StopJwwGaibu abandoned the lines gathered
+    // Asked by the re-emission every hundred entries (S_EntAllp: once per curve block too): true
+    // abandons the lines gathered, as StopJwwGaibu does. Empty, the re-emission runs to its end.
+    // The tool gives it the Escape key's state; the store itself reads no keyboard.
+    std::function<bool()> StopTest;
     int t_PLineN = 0;
     std::vector<TJwwPLine> t_PLine; // polyline segments; length always t_PLineN
 
@@ -477,7 +482,7 @@ public:
 
     // ---- writer: the whole store. a1..a7 override layer group, layer, colour, line type, width,
     // text colour and text code for every entity (-1, or for a1/a2 anything outside 0..15, keeps
-    // the entity's own); a8 is the solid colour used with a3 = 10. Holding Escape abandons the
+    // the entity's own); a8 is the solid colour used with a3 = 10. StopTest may abandon the
     // buffer. S_EntAllp writes curve lines as polyline blocks after everything else.
     void S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
     void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);

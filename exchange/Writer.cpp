@@ -11,7 +11,6 @@
 #include "exchange/Geometry.h"
 
 #include "util/MyFunc.h"
-#include "util/Platform.h"
 #include "util/TextFile.h"
 
 #include <algorithm>
@@ -276,10 +275,10 @@ void ReserveLines(TJGdata& jg, int entries) {
                      2 * static_cast<size_t>(entries) + 1000);
 }
 
-// Escape is read once every hundred entries, as reading the key state costs far more than
-// writing one entity.
-bool StopPoll(int i) {
-    return i % 100 == 0 && EscapePressed();
+// The stop test is asked once every hundred entries: the Escape key's state behind it costs far
+// more to read than one entity costs to write.
+bool StopPoll(const TJGdata& jg, int i) {
+    return i % 100 == 0 && jg.StopTest && jg.StopTest();
 }
 
 } // namespace
@@ -1002,7 +1001,7 @@ void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, i
     // Once a line is lost the buffer cannot be written anyway; composing the rest would only
     // hold on to more memory.
     for (int i = 0; i < n && !OutOfMemory; ++i) {
-        if (StopPoll(i)) {
+        if (StopPoll(*this, i)) {
             StopJwwGaibu();
             break;
         }
@@ -1028,7 +1027,7 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
     int m = 0; // the largest curve number
     bool stopped = false;
     for (int i = 0; i < n && !stopped && !OutOfMemory; ++i) {
-        if (StopPoll(i)) {
+        if (StopPoll(*this, i)) {
             stopped = true;
             break;
         }
@@ -1072,8 +1071,8 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
             return EntLine[static_cast<size_t>(EntNo[static_cast<size_t>(order[j])].no)].CrvNo;
         };
         for (size_t j = 0; j < k && !stopped && !OutOfMemory;) {
-            // Escape is polled once per curve, before its block.
-            if (EscapePressed()) {
+            // The stop test is asked once per curve, before its block.
+            if (StopTest && StopTest()) {
                 stopped = true;
                 break;
             }

@@ -11,7 +11,6 @@
 // and at the end, the store written by S_EntAll and read back gives the objects the round-trip
 // rules expect.
 #include "FuzzCheck.h"
-#include "util/Platform.h"
 
 #include <array>
 #include <cmath>
@@ -584,14 +583,14 @@ void Reemit(TScript& s, TJGdata& g) {
     int escapeAt = -1;
     if (s.Byte() % 4 == 0) {
         escapeAt = s.Byte();
-        SetEscapeSource([n = escapeAt]() mutable { return n-- == 0; });
+        g.StopTest = [n = escapeAt]() mutable { return n-- == 0; };
     }
     const int from = g.t_MemN;
     if (polylines)
         g.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
     else
         g.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-    SetEscapeSource({});
+    g.StopTest = nullptr;
     if (g.t_MemN < from) {
         // Stopped: the buffer was abandoned, and only the closing layer lines follow.
         CheckAdded(g, 0, 0, 2, {TCmd::LGrp, TCmd::Lay}, "a stopped re-emission");
@@ -660,7 +659,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The whole order list once more, and the store as the command file carries it.
     CheckStore(g);
-    SetEscapeSource({});
     CheckRoundTrip(g, WriteStore(g, false));
     return 0;
 }

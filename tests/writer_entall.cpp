@@ -1,11 +1,9 @@
-// Re-emission of the whole store: S_EntAll with its overrides, attribute sources and the Escape
+// Re-emission of the whole store: S_EntAll with its overrides, attribute sources and the stop
 // stop, and S_EntAllp with its polyline blocks.
-#include "EscapeSource.h"
 #include "WriterLines.h"
 
 #include "exchange/Geometry.h"
 #include "exchange/JwwGaibu.h"
-#include "util/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +29,11 @@ class WriterEntAll : public ::testing::Test {
 protected:
     void SetUp() override { jg.S_Init(); }
 
-    // Escape reads as held from the n-th poll on (n counted from 1); polls counts every read.
-    void EscapeFromPoll(int n) {
-        escape.Install([this, n] { return ++polls >= n; });
+    // The stop test says stop from the n-th poll on (n counted from 1); polls counts every poll.
+    void StopFromPoll(int n) {
+        jg.StopTest = [this, n] { return ++polls >= n; };
     }
 
-    test::TEscapeSource escape;
     TJGdata jg;
     int polls = 0;
 };
@@ -218,19 +215,19 @@ TEST_F(WriterEntAll, DimensionTakesItsAttributesFromThreeBlocks) {
                      "msg", "0 0 100 0", "cs 1 2 1 0 \"100", "lg0", "ly0"}));
 }
 
-TEST_F(WriterEntAll, EscapeHeldFromTheStartKeepsOnlyTheClosingLayer) {
+TEST_F(WriterEntAll, StopFromTheStartKeepsOnlyTheClosingLayer) {
     jg.SendMem(u"hd");
     for (int i = 0; i < 5; ++i) PutLine(jg, Attr(3, 3, 2), i, 0, i, 1);
-    EscapeFromPoll(1);
+    StopFromPoll(1);
     jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
     EXPECT_EQ(BufferLines(jg), (Lines{"lg0", "ly0"}));
     EXPECT_EQ(polls, 1);
 }
 
-TEST_F(WriterEntAll, EscapeAtEntryHundred) {
+TEST_F(WriterEntAll, StopAtEntryHundred) {
     jg.SendMem(u"hd");
     for (int i = 0; i < 250; ++i) PutLine(jg, Attr(3, 3, 2), i, 0, i, 1);
-    EscapeFromPoll(2);
+    StopFromPoll(2);
     jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
     // Entries 0..99 were written and dropped; the memory still holds group 3, so the closing
     // layer group is a change and the layer follows it.
@@ -238,9 +235,9 @@ TEST_F(WriterEntAll, EscapeAtEntryHundred) {
     EXPECT_EQ(polls, 2);
 }
 
-TEST_F(WriterEntAll, EscapeIsPolledEveryHundredEntries) {
+TEST_F(WriterEntAll, StopTestIsAskedEveryHundredEntries) {
     for (int i = 0; i < 201; ++i) PutLine(jg, Attr(0, 0, 1), i, 0, i, 1);
-    escape.Install([this] { return ++polls < 0; });
+    jg.StopTest = [this] { return ++polls < 0; };
     jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
     EXPECT_EQ(polls, 3); // entries 0, 100, 200
     EXPECT_EQ(jg.t_MemN, 4 + 201);
@@ -277,12 +274,12 @@ TEST_F(WriterEntAll, AttributeChangeInsideACurve) {
               (Lines{"lg0", "ly0", "lc1", "lt1", "pl", "0 0 1 0", "lc5", "z1", "1 0 2 0", "#"}));
 }
 
-TEST_F(WriterEntAll, EscapeDuringTheCurvesAbandonsEverything) {
+TEST_F(WriterEntAll, StopDuringTheCurvesAbandonsEverything) {
     jg.SendMem(u"hd");
     PutCircle(jg, Attr(4, 0, 1), 0, 0, 5);
     PutLine(jg, Attr(4, 0, 1), 0, 0, 1, 0, 1);
     PutLine(jg, Attr(4, 0, 1), 0, 0, 1, 0, 2);
-    EscapeFromPoll(3); // entry 0, curve 1, then curve 2
+    StopFromPoll(3); // entry 0, curve 1, then curve 2
     jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
     EXPECT_EQ(BufferLines(jg), (Lines{"lg0", "ly0"}));
     EXPECT_EQ(polls, 3);
