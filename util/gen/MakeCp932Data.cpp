@@ -16,8 +16,8 @@ namespace {
 
 enum class TProbe { Ok, Invalid, Incomplete };
 
-// The same probe as the one the program made at run time before the table was built in: a
-// sequence either decodes whole to one UTF-16 unit or gives none.
+// A sequence either decodes whole to one UTF-16 unit or gives none; one that is cut short (a byte
+// alone that needs a second) is a lead byte.
 TProbe Decode(iconv_t cd, const unsigned char* bytes, int n, std::uint16_t& unit) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char in[2];
