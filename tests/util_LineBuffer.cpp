@@ -56,17 +56,21 @@ void ExpectSame(const TLineBuffer& b, const TModel& m) {
 // surrogate pair and a lone surrogate (which must come back as it went in).
 class TTexts {
 public:
+    // others: the units put into a wide text.
+    explicit TTexts(std::u16string_view others = u"\x80\u3042\xD83D\xDE00\xD800\xFFFF")
+        : others_(others) {}
     std::u16string operator()(std::size_t n, bool wide) {
         std::u16string s(n, u'a');
         for (char16_t& c : s) c = static_cast<char16_t>(u'a' + rng_() % 26);
-        if (wide && n > 0) {
-            static constexpr char16_t kOthers[] = {0x80, 0x3042, 0xD83D, 0xDE00, 0xD800, 0xFFFF};
-            for (int k = 0; k < 3; ++k) s[rng_() % n] = kOthers[rng_() % std::size(kOthers)];
-        }
+        if (wide && n > 0)
+            for (int k = 0; k < 3; ++k) s[rng_() % n] = others_[rng_() % others_.size()];
         if (n > 0 && rng_() % 50 == 0) s[rng_() % n] = u'\x7F';
         return s;
     }
     std::mt19937 rng_{802};
+
+private:
+    std::u16string_view others_;
 };
 
 TEST(LineBuffer, BehavesAsAnArrayOfTexts) {
@@ -119,7 +123,7 @@ TEST(LineBuffer, SavesAsItsTexts) {
     const test::TScratchFolder dir;
     const std::u16string file = dir.Name("saved.txt");
     const auto read = [&dir] { return dir.Read("saved.txt"); };
-    TTexts text;
+    TTexts text(u"\u3042\u56F3\uFF71"); // characters that both encodings hold
     TLineBuffer b;
     std::vector<std::u16string> lines;
     for (int k = 0; k < 20000; ++k) {

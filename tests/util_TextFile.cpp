@@ -234,10 +234,6 @@ TEST(TextConversions, Utf8BothWays) {
 TEST(TextConversions, AnsiBothWays) {
     if (!AnsiIsCp932()) GTEST_SKIP() << "the ANSI code page is not CP932";
     EXPECT_EQ(TextToAnsi(u"a\u3042\uFF71\\~"), "a\x82\xA0\xB1\\~");
-    // What CP932 cannot hold becomes one "?" per character, a surrogate pair included.
-    EXPECT_EQ(TextToAnsi(u"\u00E9\U0001F600x\u20AC"), "??x?");
-    EXPECT_EQ(TextToAnsi(std::u16string(1, u'\xD800') + u"a"), "?a");
-    EXPECT_EQ(TextToAnsi(std::u16string{u'a', u'\xD800'}), "a?");
     // Every character that a double-byte code decodes to is written back to a code that
     // decodes to it again (duplicated codes may pick the other twin).
     int mapped = 0;
@@ -255,6 +251,143 @@ TEST(TextConversions, AnsiBothWays) {
     }
     EXPECT_GT(mapped, 7000);
 }
+
+// What the code page holds is written as itself; anything else is a "?" in the bytes and the
+// first such character is reported, a surrogate pair as the one character it stands for.
+TEST(TextConversions, AnsiReportsTheFirstCharacterItCannotHold) {
+    if (!AnsiIsCp932()) GTEST_SKIP() << "the ANSI code page is not CP932";
+    const std::u16string lone{u'a', u'\xD800', u'b'};
+    struct Row {
+        std::u16string text;
+        std::string_view bytes;
+        char32_t first;
+    } rows[] = {
+        {u"ci 0 0 1", "ci 0 0 1", 0},
+        {u"\u3042\u30A2\uFF71", "\x82\xA0\x83\x41\xB1", 0},     // hiragana, katakana, half-width
+        {u"\u56F3\u5F62\u9AD9", "\x90\x7D\x8C\x60\xFB\xFC", 0}, // kanji, an IBM extension
+        // Of NEC's and IBM's duplicated codes the one Windows writes.
+        {u"\u2252\u2170\uFFE2\u2235\u2160", "\x81\xE0\xFA\x40\x81\xCA\x81\xE6\x87\x54", 0},
+        {u"~\\", "~\\", 0},
+#ifndef _WIN32
+        // iconv writes YEN SIGN and OVERLINE as the bytes that Japanese fonts draw that way.
+        {u"\u00A5\u203E", "\\~", 0},
+#endif
+        {u"\U00020BB7", "?", 0x20BB7},
+        {u"x\U0001F600\U00020BB7", "x??", 0x1F600},
+        {lone, "a?b", 0xD800},
+        {std::u16string(1, u'\xDC00'), "?", 0xDC00},
+        {u"\u00E9t\u00E9", "?t?", 0xE9},
+        {u"\u3042\u2603\u00E9", "\x82\xA0??", 0x2603},
+        {u"\uFFFD", "?", 0xFFFD}, // what an unreadable byte was read as
+        {u"\u20AC", "?", 0x20AC},
+    };
+    for (const Row& row : rows) {
+        std::string out = "kept";
+        EXPECT_EQ(AppendAnsi(out, row.text), row.first) << Show({row.text});
+        EXPECT_EQ(Hex(out), Hex("kept" + std::string(row.bytes))) << Show({row.text});
+        char32_t first = 1;
+        EXPECT_EQ(TextToAnsi(row.text, &first), row.bytes) << Show({row.text});
+        EXPECT_EQ(first, row.first) << Show({row.text});
+    }
+    // A duplicated code read back and written again gives the code Windows writes for it.
+    const std::pair<std::string_view, std::string_view> twins[] = {
+        {"\x87\x90", "\x81\xE0"}, // NEC row 13 to JIS X 0208
+        {"\xED\x40", "\xFA\x5C"}, // NEC-selected IBM extension to IBM extension
+        {"\xEE\xF9", "\x81\xCA"}, // to JIS X 0208
+        {"\xFA\x4A", "\x87\x54"}, // IBM extension to NEC row 13
+        {"\x87\x99", "\x87\x99"}, // kept where JIS X 0208 has no twin
+    };
+    for (const auto& [read, written] : twins) {
+        char32_t first = 1;
+        EXPECT_EQ(Hex(TextToAnsi(AnsiToText(read), &first)), Hex(written));
+        EXPECT_EQ(first, 0u) << Hex(read);
+    }
+}
+
+#ifndef _WIN32
+// CP932 is built into the program: every byte, every lead and trail pair and every UTF-16 unit
+// converts exactly as iconv converts it, iconv's U+FFFD for what does not decode.
+TEST(TextConversions, BuiltInCp932IsIconvs) {
+    const iconv_t decoder = iconv_open("UTF-16LE", "CP932");
+    const iconv_t encoder = iconv_open("CP932", "UTF-16LE");
+    if (decoder == reinterpret_cast<iconv_t>(-1) || encoder == reinterpret_cast<iconv_t>(-1))
+        GTEST_SKIP() << "iconv has no CP932 here";
+    // 0: decoded to unit; 1: invalid; 2: incomplete, the byte leads a pair.
+    const auto decode = [decoder](std::string in, char16_t& unit) {
+        iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+        char out[8];
+        char* inPtr = in.data();
+        char* outPtr = out;
+        std::size_t inLeft = in.size(), outLeft = sizeof out;
+        if (iconv(decoder, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+            return errno == EINVAL ? 2 : 1;
+        if (inLeft != 0 || outPtr - out != 2) return 1;
+        unit = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
+                                     static_cast<unsigned char>(out[1]) << 8);
+        return 0;
+    };
+    const TAnsiTable& t = AnsiTable();
+    EXPECT_FALSE(t.utf8);
+    EXPECT_FALSE(t.viaSystem);
+    EXPECT_TRUE(t.asciiIdentity);
+    int leads = 0, pairs = 0;
+    for (int b = 0; b < 256; ++b) {
+        char16_t unit = u'\xFFFD';
+        const int result = decode(std::string(1, static_cast<char>(b)), unit);
+        ASSERT_EQ(t.lead[b], result == 2) << b;
+        ASSERT_EQ(t.single[b], unit) << b;
+        ASSERT_EQ(AnsiToText(std::string(1, static_cast<char>(b))), std::u16string(1, unit)) << b;
+        if (!t.lead[b]) continue;
+        ++leads;
+        for (int trail = 0; trail < 256; ++trail) {
+            const std::string code{static_cast<char>(b), static_cast<char>(trail)};
+            char16_t pair = u'\xFFFD';
+            if (trail >= 0x21 && decode(code, pair) == 0) {
+                ++pairs;
+                ASSERT_TRUE(t.trail[trail]) << Hex(code);
+            }
+            ASSERT_EQ(t.pair[b << 8 | trail], pair) << Hex(code);
+        }
+    }
+    EXPECT_EQ(leads, 60);
+    EXPECT_GT(pairs, 9000);
+    // Trail bytes: the usual range, widened by every pair that decodes, and no other.
+    for (int b = 0; b < 256; ++b) {
+        bool decodes = false;
+        for (int l = 0; l < 256 && !decodes; ++l) {
+            char16_t unit;
+            decodes = t.lead[l] && b >= 0x21 &&
+                      decode({static_cast<char>(l), static_cast<char>(b)}, unit) == 0;
+        }
+        EXPECT_EQ(t.trail[b], decodes || (b >= 0x40 && b <= 0xFC && b != 0x7F)) << b;
+    }
+
+    // Each unit on its own, surrogates included: the bytes iconv writes, or a refusal.
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        const char16_t unit = static_cast<char16_t>(c);
+        char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        char out[8];
+        char* inPtr = in;
+        char* outPtr = out;
+        std::size_t inLeft = 2, outLeft = sizeof out;
+        iconv(encoder, nullptr, nullptr, nullptr, nullptr);
+        const bool held =
+            iconv(encoder, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+            inLeft == 0;
+        std::string bytes;
+        const char32_t first = AppendAnsi(bytes, std::u16string_view(&unit, 1));
+        if (held) {
+            ASSERT_EQ(Hex(bytes), Hex(std::string(out, outPtr))) << Hex(TextToUtf8({&unit, 1}));
+            ASSERT_EQ(first, 0u) << static_cast<unsigned>(c);
+        } else {
+            ASSERT_EQ(bytes, "?") << static_cast<unsigned>(c);
+            ASSERT_EQ(first, c);
+        }
+    }
+    iconv_close(decoder);
+    iconv_close(encoder);
+}
+#endif
 
 #ifndef _WIN32
 // The encoder's table, made a character at a time, writes what iconv writes for the whole text:
@@ -531,8 +664,6 @@ TEST(SaveTextLines, AnsiReplacesTheFile) {
     EXPECT_EQ(back.encoding, TTextEncoding::Ansi);
     EXPECT_EQ(back.lines, lines);
 
-    ASSERT_TRUE(SaveTextLines(name, {u"\u00E9\U0001F600"}, false));
-    EXPECT_EQ(dir.Read(u"out.txt"), "??\r\n");
     ASSERT_TRUE(SaveTextLines(name, {}, false));
     EXPECT_EQ(dir.Read(u"out.txt"), "");
 }
@@ -544,8 +675,8 @@ TEST(SaveTextLines, AnsiReplacesTheFile) {
 TEST(SaveTextLines, ChunksDoNotChangeTheBytes) {
     TScratchFolder dir;
     // ASCII pieces first: a line of those alone takes the path that copies it as it is.
-    const std::u16string pieces[] = {u"ci 0 0 1", u"x",          u"\u56F3\u5F62",
-                                     u"\u00E9",   u"\U0001F600", u"\xD800"};
+    // Characters of one, two and three bytes, each held by both encodings.
+    const std::u16string pieces[] = {u"ci 0 0 1", u"x", u"\u56F3\u5F62", u"\uFF71", u"\u2460"};
     std::mt19937 rng(802);
     std::u16string all;
     std::vector<std::pair<std::size_t, std::size_t>> spans; // offset and length in all
@@ -574,6 +705,93 @@ TEST(SaveTextLines, ChunksDoNotChangeTheBytes) {
     EXPECT_TRUE(dir.Read(u"out.txt") == "\xEF\xBB\xBF" + TextToUtf8(joined));
     ASSERT_TRUE(SaveTextLines(name, spans.size(), line, false));
     EXPECT_TRUE(dir.Read(u"out.txt") == TextToAnsi(joined));
+}
+
+// A character the encoding cannot hold stops the save: nothing is written, the old file stays
+// byte for byte, no new file is left behind, and the caller learns the character.
+TEST(SaveTextLines, RefusesACharacterTheEncodingCannotHold) {
+    const bool cp932 = AnsiIsCp932();
+    const std::u16string lone{u'c', u'h', u' ', u'\xDC00'};
+    const struct Row {
+        bool utf8;
+        Lines lines;
+        char32_t first; // 0: saved
+    } rows[] = {
+        {false, {u"hd", u"ch \u00E9", u"ch \u2603"}, 0xE9},
+        {false, {u"hd", u"ch \U00020BB7"}, 0x20BB7},
+        {false, {lone}, 0xDC00},
+        {false, {u"ch \u2603", u"ch \u00E9"}, 0x2603},
+        {false, {u"ch \u5409\u91CE\u5BB6"}, 0}, // the kanji that CP932 does hold
+        {true, {u"hd", lone}, 0xDC00},
+        {true, {std::u16string{u'a', u'\xD800'}}, 0xD800},
+        {true, {u"\U00020BB7\u00E9\u2603"}, 0}, // UTF-8 holds every character
+    };
+    for (const Row& row : rows) {
+        if (!row.utf8 && !cp932) continue;
+        const std::string where = (row.utf8 ? "UTF-8 " : "ANSI ") + Show(row.lines);
+        TScratchFolder dir;
+        const std::u16string name = dir.Name(u"JWC_TEMP.TXT");
+        const std::string old = "hq\r\nold\r\n";
+        dir.Write(u"JWC_TEMP.TXT", old);
+        char32_t first = 1;
+        EXPECT_EQ(SaveTextLines(name, row.lines, row.utf8, &first), row.first == 0) << where;
+        EXPECT_EQ(first, row.first) << where;
+        if (row.first == 0) {
+            EXPECT_EQ(LoadTextLines(name).lines, row.lines) << where;
+            continue;
+        }
+        EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), old) << where;
+        // Line by line, with a line after the refused one that is never asked for.
+        std::size_t asked = 0;
+        first = 1;
+        const auto line = [&](std::size_t i) -> TSaveLine {
+            asked = i + 1;
+            return i < row.lines.size() ? std::u16string_view(row.lines[i]) : u"ci 0 0 1";
+        };
+        EXPECT_FALSE(SaveTextLines(name, row.lines.size() + 1, line, row.utf8, &first)) << where;
+        EXPECT_EQ(first, row.first) << where;
+        EXPECT_LE(asked, row.lines.size()) << where;
+        EXPECT_EQ(dir.Read(u"JWC_TEMP.TXT"), old) << where;
+        // Without a file before, none after.
+        fs::remove(dir.Path(u"JWC_TEMP.TXT"));
+        EXPECT_FALSE(SaveTextLines(name, row.lines, row.utf8)) << where;
+        EXPECT_TRUE(fs::is_empty(dir.Path())) << where;
+    }
+}
+
+// The writer tells the character from the line that held it on, until the lines are dropped.
+TEST(TextFileWriter, RemembersTheFirstUnencodableCharacter) {
+    TScratchFolder dir;
+    const std::u16string name = dir.Name(u"out.txt");
+    dir.Write(u"out.txt", "old");
+    const std::u16string bad = std::u16string(u"ch ") + u'\xD800' + u"x";
+    for (const bool utf8 : {true, false}) {
+        TTextFileWriter w;
+        ASSERT_TRUE(w.Open(name, utf8));
+        w.Line("hd");
+        w.Line(std::u16string_view(u"ch \u56F3"));
+        EXPECT_EQ(w.Unencodable(), 0u);
+        w.Line(std::u16string_view(bad));
+        EXPECT_EQ(w.Unencodable(), 0xD800u);
+        w.Line(std::u16string_view(u"ch \U0001F600")); // a later one does not replace it
+        w.Line("ci 0 0 1");
+        EXPECT_EQ(w.Unencodable(), 0xD800u);
+        EXPECT_FALSE(w.Commit());
+        EXPECT_EQ(w.Unencodable(), 0xD800u);
+        EXPECT_EQ(dir.Read(u"out.txt"), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+
+        // Lines dropped by Restart take their character with them.
+        ASSERT_TRUE(w.Open(name, utf8));
+        EXPECT_EQ(w.Unencodable(), 0u);
+        w.Line(std::u16string_view(bad));
+        w.Restart();
+        EXPECT_EQ(w.Unencodable(), 0u);
+        w.Line("hq");
+        EXPECT_TRUE(w.Commit());
+        EXPECT_EQ(dir.Read(u"out.txt"), utf8 ? "\xEF\xBB\xBFhq\r\n" : "hq\r\n");
+        dir.Write(u"out.txt", "old");
+    }
 }
 
 TEST(SaveTextLines, ReportsFailure) {

@@ -8,57 +8,33 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
-#include <iconv.h>
+#include "util/Cp932Data.h"
+
+#include <algorithm>
 #endif
 
 namespace k802 {
 
 namespace {
 
-enum class TProbe { Ok, Invalid, Incomplete };
-
 #ifdef _WIN32
 
-TProbe ProbeSequence(const unsigned char* bytes, int n, char16_t& unit) {
+// Whether the bytes decode whole to one UTF-16 unit.
+bool ProbeSequence(const unsigned char* bytes, int n, char16_t& unit) {
     wchar_t out[4];
     const int got = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS,
                                         reinterpret_cast<const char*>(bytes), n, out, 4);
-    if (got != 1) return TProbe::Invalid;
+    if (got != 1) return false;
     unit = static_cast<char16_t>(out[0]);
-    return TProbe::Ok;
-}
-
-#else
-
-struct TIconv {
-    iconv_t cd;
-    TIconv(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-    ~TIconv() {
-        if (Valid()) iconv_close(cd);
-    }
-    TIconv(const TIconv&) = delete;
-    TIconv& operator=(const TIconv&) = delete;
-    bool Valid() const { return cd != reinterpret_cast<iconv_t>(-1); }
-};
-
-TProbe ProbeSequence(iconv_t cd, const unsigned char* bytes, int n, char16_t& unit) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char in[2];
-    std::memcpy(in, bytes, static_cast<std::size_t>(n));
-    char out[8];
-    char* inPtr = in;
-    char* outPtr = out;
-    std::size_t inLeft = static_cast<std::size_t>(n), outLeft = sizeof out;
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
-        return errno == EINVAL ? TProbe::Incomplete : TProbe::Invalid;
-    if (inLeft != 0 || outPtr - out != 2) return TProbe::Invalid;
-    unit = static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
-                                 (static_cast<unsigned char>(out[1]) << 8));
-    return TProbe::Ok;
+    return true;
 }
 
 #endif
+
+// The usual trail range of double-byte code pages; a pair that decodes widens it.
+void SetUsualTrails(TAnsiTable& t) {
+    for (int b = 0x40; b <= 0xFC; ++b) t.trail[b] = b != 0x7F;
+}
 
 void BuildAnsiTable(TAnsiTable& t) {
     t.single.fill(kReplacementChar);
@@ -75,36 +51,12 @@ void BuildAnsiTable(TAnsiTable& t) {
     }
     for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2)
         for (int b = info.LeadByte[i]; b <= info.LeadByte[i + 1]; ++b) t.lead[b] = true;
-    const auto probe = [](const unsigned char* bytes, int n, char16_t& unit) {
-        return ProbeSequence(bytes, n, unit);
-    };
-#else
-    TIconv conv("UTF-16LE", "CP932");
-    if (!conv.Valid()) {
-        // No converter on this system: ASCII still reads, everything else is unreadable.
-        for (int b = 0; b < 0x80; ++b) t.single[b] = static_cast<char16_t>(b);
-        t.asciiIdentity = true;
-        return;
-    }
-    const auto probe = [&conv](const unsigned char* bytes, int n, char16_t& unit) {
-        return ProbeSequence(conv.cd, bytes, n, unit);
-    };
-#endif
     for (int b = 0; b < 256; ++b) {
         const unsigned char byte = static_cast<unsigned char>(b);
         char16_t unit = 0;
-        const TProbe result = probe(&byte, 1, unit);
-        if (result == TProbe::Ok) t.single[b] = unit;
-#ifndef _WIN32
-        t.lead[b] = result == TProbe::Incomplete;
-#endif
+        if (ProbeSequence(&byte, 1, unit)) t.single[b] = unit;
     }
-    t.asciiIdentity = true;
-    for (int b = 0; b < 0x80; ++b)
-        if (t.single[b] != b || t.lead[b]) t.asciiIdentity = false;
-
-    // The usual trail range of double-byte code pages; a pair that maps widens it.
-    for (int b = 0x40; b <= 0xFC; ++b) t.trail[b] = b != 0x7F;
+    SetUsualTrails(t);
     t.pair = std::make_unique<char16_t[]>(65536);
     for (int i = 0; i < 65536; ++i) t.pair[i] = kReplacementChar;
     for (int l = 0; l < 256; ++l) {
@@ -113,12 +65,33 @@ void BuildAnsiTable(TAnsiTable& t) {
             const unsigned char bytes[2] = {static_cast<unsigned char>(l),
                                             static_cast<unsigned char>(b)};
             char16_t unit = 0;
-            if (probe(bytes, 2, unit) == TProbe::Ok) {
+            if (ProbeSequence(bytes, 2, unit)) {
                 t.pair[l << 8 | b] = unit;
                 t.trail[b] = true;
             }
         }
     }
+#else
+    std::copy(std::begin(kCp932Single), std::end(kCp932Single), t.single.begin());
+    for (std::size_t i = 0; i < kCp932LeadRangeCount; ++i)
+        for (int b = kCp932LeadRanges[2 * i]; b <= kCp932LeadRanges[2 * i + 1]; ++b)
+            t.lead[b] = true;
+    SetUsualTrails(t);
+    t.pair = std::make_unique<char16_t[]>(65536);
+    std::fill_n(t.pair.get(), 65536, kReplacementChar);
+    const char16_t* listed = kCp932Listed;
+    for (std::size_t i = 0; i < kCp932SpanCount; ++i) {
+        const TCp932Span& span = kCp932Spans[i];
+        for (unsigned k = 0; k < span.count; ++k) {
+            const unsigned code = span.code + k;
+            t.pair[code] = span.unit != 0 ? static_cast<char16_t>(span.unit + k) : *listed++;
+            t.trail[code & 0xFF] = true;
+        }
+    }
+#endif
+    t.asciiIdentity = true;
+    for (int b = 0; b < 0x80; ++b)
+        if (t.single[b] != b || t.lead[b]) t.asciiIdentity = false;
 }
 
 } // namespace
@@ -185,6 +158,8 @@ void DecodeAnsi(std::string_view bytes, std::u16string& out) {
 
 namespace {
 
+#ifdef _WIN32
+
 // The bytes of one character in the code page; size 0 for a character it cannot hold.
 struct TAnsiChar {
     char bytes[4];
@@ -196,7 +171,6 @@ using TAnsiPage = std::array<TAnsiChar, 256>;
 // code page here is stateless, so a character's bytes do not depend on its neighbours.
 std::unique_ptr<TAnsiPage> BuildAnsiPage(char16_t first) {
     auto page = std::make_unique<TAnsiPage>();
-#ifdef _WIN32
     for (int i = 0; i < 256; ++i) {
         const wchar_t c = static_cast<wchar_t>(first + i);
         TAnsiChar& out = (*page)[static_cast<size_t>(i)];
@@ -206,30 +180,6 @@ std::unique_ptr<TAnsiPage> BuildAnsiPage(char16_t first) {
                                           sizeof out.bytes, nullptr, &usedDefault);
         out.size = n > 0 && !usedDefault ? static_cast<std::uint8_t>(n) : 0;
     }
-#else
-    TIconv conv("CP932", "UTF-16LE");
-    for (int i = 0; i < 256; ++i) {
-        const char16_t c = static_cast<char16_t>(first + i);
-        TAnsiChar& out = (*page)[static_cast<size_t>(i)];
-        out.size = 0;
-        if (!conv.Valid()) {
-            // Without a converter ASCII is still written as itself.
-            if (c < 0x80) {
-                out.bytes[0] = static_cast<char>(c);
-                out.size = 1;
-            }
-            continue;
-        }
-        char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-        char* inPtr = in;
-        char* outPtr = out.bytes;
-        std::size_t inLeft = 2, outLeft = sizeof out.bytes;
-        iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(conv.cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
-            inLeft == 0)
-            out.size = static_cast<std::uint8_t>(outPtr - out.bytes);
-    }
-#endif
     return page;
 }
 
@@ -243,40 +193,90 @@ const TAnsiChar& AnsiChar(char16_t c) {
     return (*page)[c & 0xFF];
 }
 
+// Appends the bytes of c, which is no surrogate; false when the code page cannot hold it.
+bool PutAnsiChar(std::string& out, char16_t c) {
+    const TAnsiChar& a = AnsiChar(c);
+    if (a.size == 0) return false;
+    out.append(a.bytes, a.size);
+    return true;
+}
+
+#else
+
+constexpr std::uint16_t kNoCode = 0xFFFF;
+
+// The CP932 code of every UTF-16 unit: below 0x100 a single byte, else lead and trail byte, and
+// kNoCode for a unit that cannot be written. Each character takes the lowest code that decodes to
+// it, unless the encoder's own choice says otherwise.
+const std::uint16_t* Cp932Codes() {
+    static const std::unique_ptr<std::uint16_t[]> codes = [] {
+        auto table = std::make_unique<std::uint16_t[]>(65536);
+        std::fill_n(table.get(), 65536, kNoCode);
+        const auto offer = [&table](char16_t unit, unsigned code) {
+            if (table[unit] == kNoCode) table[unit] = static_cast<std::uint16_t>(code);
+        };
+        const TAnsiTable& t = AnsiTable();
+        for (unsigned b = 0; b < 256; ++b)
+            if (!t.lead[b] && t.single[b] != kReplacementChar) offer(t.single[b], b);
+        for (unsigned code = 0x100; code < 65536; ++code)
+            if (t.pair[code] != kReplacementChar) offer(t.pair[code], code);
+        for (std::size_t i = 0; i < kCp932EncoderChoiceCount; ++i)
+            table[kCp932EncoderChoice[2 * i]] = kCp932EncoderChoice[2 * i + 1];
+        return table;
+    }();
+    return codes.get();
+}
+
+bool PutAnsiChar(std::string& out, char16_t c) {
+    const std::uint16_t code = Cp932Codes()[c];
+    if (code < 0x100) {
+        out.push_back(static_cast<char>(code));
+    } else {
+        if (code == kNoCode) return false;
+        const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+        out.append(bytes, 2);
+    }
+    return true;
+}
+
+#endif
+
 } // namespace
 
-void AppendAnsi(std::string& out, std::u16string_view text) {
+char32_t AppendAnsi(std::string& out, std::u16string_view text) {
+    const TAnsiTable& t = AnsiTable();
 #ifdef _WIN32
-    if (AnsiTable().utf8) {
-        AppendUtf8(out, text);
-        return;
-    }
+    if (t.utf8) return AppendUtf8(out, text);
 #endif
+    char32_t first = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c < 0x80 && AnsiTable().asciiIdentity) {
+        if (c < 0x80 && t.asciiIdentity) {
             out.push_back(static_cast<char>(c));
             continue;
         }
-        // No code page holds a character beyond U+FFFF: its surrogate pair is one "?", and so
-        // is a lone surrogate.
+        char32_t refused = c;
         if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-            if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
-            out.push_back('?');
+            // No code page here holds a character beyond U+FFFF: its surrogate pair is one
+            // character refused, and so is a lone surrogate.
+            if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+                refused = 0x10000 + ((char32_t{c} - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+                ++i;
+            }
+        } else if (PutAnsiChar(out, c)) {
             continue;
         }
-        const TAnsiChar& a = AnsiChar(c);
-        if (a.size == 0)
-            out.push_back('?');
-        else
-            out.append(a.bytes, a.size);
+        out.push_back('?');
+        if (first == 0) first = refused;
     }
+    return first;
 }
 
-std::string EncodeAnsi(std::u16string_view text) {
+std::string EncodeAnsi(std::u16string_view text, char32_t* unencodable) {
     std::string out;
     out.reserve(text.size() * 2);
-    AppendAnsi(out, text);
+    const char32_t refused = AppendAnsi(out, text);
+    if (unencodable) *unencodable = refused;
     return out;
 }
 
@@ -290,9 +290,10 @@ std::u16string AnsiToText(std::string_view bytes) {
     }
 }
 
-std::string TextToAnsi(std::u16string_view text) {
+std::string TextToAnsi(std::u16string_view text, char32_t* unencodable) {
+    if (unencodable) *unencodable = 0;
     try {
-        return EncodeAnsi(text);
+        return EncodeAnsi(text, unencodable);
     } catch (...) {
         return {};
     }

@@ -437,23 +437,27 @@ TTextLoad DecodeTextLines(std::string_view bytes) {
 }
 
 bool SaveTextLines(const std::u16string& fileName, const std::vector<std::u16string>& lines,
-                   bool utf8) {
+                   bool utf8, char32_t* unencodable) {
     return SaveTextLines(
         fileName, lines.size(), [&lines](std::size_t i) { return std::u16string_view(lines[i]); },
-        utf8);
+        utf8, unencodable);
 }
 
 bool SaveTextLines(const std::u16string& fileName, std::size_t count,
-                   const std::function<TSaveLine(std::size_t)>& line, bool utf8) {
+                   const std::function<TSaveLine(std::size_t)>& line, bool utf8,
+                   char32_t* unencodable) {
+    if (unencodable) *unencodable = 0;
     TTextFileWriter out;
     if (!out.Open(fileName, utf8)) return false;
-    for (std::size_t i = 0; i < count; ++i) {
+    // Once a character is refused nothing more is written; the lines are not asked for either.
+    for (std::size_t i = 0; i < count && out.Unencodable() == 0; ++i) {
         const TSaveLine given = line(i);
         if (const auto* ascii = std::get_if<std::string_view>(&given))
             out.Line(*ascii);
         else
             out.Line(std::get<std::u16string_view>(given));
     }
+    if (unencodable) *unencodable = out.Unencodable();
     return out.Commit();
 }
 
@@ -466,6 +470,7 @@ bool TTextFileWriter::Open(const std::u16string& fileName, bool utf8) {
         // ASCII as itself; only other lines go through an encoder. Every encoding here is
         // stateless, so a line encoded on its own gives the bytes it gives inside the whole text.
         utf8_ = utf8;
+        unencodable_ = 0;
         asciiAsIs_ = utf8 || AnsiTable().utf8 || AnsiTable().asciiIdentity;
         file_ = std::make_unique<TReplacement>();
         if (!buffer_) buffer_ = std::make_unique<char[]>(kChunk);
@@ -515,7 +520,7 @@ void BlankBreaks(char* p, char* end) {
 } // namespace
 
 void TTextFileWriter::Line(std::string_view ascii) {
-    if (!ok_) return;
+    if (!ok_ || unencodable_ != 0) return;
     if (asciiAsIs_) {
         // The usual case, a line and its break straight into the chunk.
         if (kChunk - fill_ >= ascii.size() + 2) {
@@ -545,7 +550,7 @@ void TTextFileWriter::Line(std::string_view ascii) {
 }
 
 void TTextFileWriter::Line(std::u16string_view text) {
-    if (!ok_) return;
+    if (!ok_ || unencodable_ != 0) return;
     if (std::any_of(text.begin(), text.end(), IsBreakUnit)) {
         blanked_.assign(text);
         std::replace_if(blanked_.begin(), blanked_.end(), IsBreakUnit, u' ');
@@ -562,10 +567,9 @@ void TTextFileWriter::Line(std::u16string_view text) {
         }
     } else {
         encoded_.clear();
-        if (utf8_)
-            AppendUtf8(encoded_, text);
-        else
-            AppendAnsi(encoded_, text);
+        unencodable_ = utf8_ ? AppendUtf8(encoded_, text) : AppendAnsi(encoded_, text);
+        // The file will not be put in place: the rest is not worth writing.
+        if (unencodable_ != 0) return;
         Put(encoded_.data(), encoded_.size());
     }
     Put("\r\n", 2);
@@ -573,12 +577,17 @@ void TTextFileWriter::Line(std::u16string_view text) {
 
 void TTextFileWriter::Restart() {
     fill_ = 0;
+    unencodable_ = 0; // it was in a line now dropped
     if (ok_) ok_ = file_->Rewind();
     if (ok_ && utf8_) Put("\xEF\xBB\xBF", 3);
 }
 
 bool TTextFileWriter::Commit() {
     if (!file_) return false;
+    if (unencodable_ != 0) {
+        Discard();
+        return false;
+    }
     Flush();
     const bool committed = ok_ && file_->Commit();
     file_.reset();

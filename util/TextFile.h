@@ -114,12 +114,14 @@ TReadResult ReadTextLines(std::string_view bytes, std::size_t block,
                           const std::function<void(std::u16string_view)>& line);
 
 // Writes every line followed by CR LF: as UTF-8 with its signature, or in the ANSI code page
-// without one (a character the code page cannot hold becomes "?"). The file is replaced in one
-// step once the new content is complete and on the disk (TReplacement): false when anything
-// failed, and then the file is exactly as it was before the call. Memory running out is the one
-// failure that comes out as an exception, std::bad_alloc, so that the caller can tell it apart.
+// without one. The file is replaced in one step once the new content is complete and on the disk
+// (TReplacement): false when anything failed, and then the file is exactly as it was before the
+// call. A character the encoding cannot hold (TTextFileWriter::Unencodable) is such a failure:
+// unencodable, when given, receives it (0 for any other outcome), so that the caller can name it.
+// Memory running out is the one failure that comes out as an exception, std::bad_alloc, so that
+// the caller can tell it apart.
 bool SaveTextLines(const std::u16string& fileName, const std::vector<std::u16string>& lines,
-                   bool utf8);
+                   bool utf8, char32_t* unencodable = nullptr);
 
 // A line handed to the saver: bytes that are all ASCII, written as they are wherever ASCII
 // stands for itself, or text to be encoded.
@@ -129,7 +131,8 @@ using TSaveLine = std::variant<std::string_view, std::u16string_view>;
 // lines need not be held as strings, and each view only has to last until the next call. The
 // text is encoded and written a chunk at a time, never held whole.
 bool SaveTextLines(const std::u16string& fileName, std::size_t count,
-                   const std::function<TSaveLine(std::size_t)>& line, bool utf8);
+                   const std::function<TSaveLine(std::size_t)>& line, bool utf8,
+                   char32_t* unencodable = nullptr);
 
 class TReplacement;
 
@@ -138,6 +141,11 @@ class TReplacement;
 // old one in one step on Commit (TReplacement). Nothing is held but the chunk. After a failure
 // the lines that follow are dropped and Commit reports it. Memory running out comes out as
 // std::bad_alloc; the new file is then given up when the writer goes.
+//
+// A character the encoding cannot hold is never written in place of another: the writer
+// remembers the first (Unencodable), drops the lines that follow, and Commit leaves the old file
+// as it was. In the ANSI code page that is any character outside it (every character beyond
+// U+FFFF among them); in UTF-8 it is a lone surrogate, which no UTF-8 text can carry.
 class TTextFileWriter {
 public:
     TTextFileWriter();
@@ -153,11 +161,17 @@ public:
     void Line(std::u16string_view text);
     // Drops every line written so far: the file begins again.
     void Restart();
-    // Writes what is left and puts the file in place; true when it is.
+    // Writes what is left and puts the file in place; true when it is. False, and the old file as
+    // it was, after a failure or an unencodable character.
     bool Commit();
     // Gives the new file up; the old one stays.
     void Discard() noexcept;
+    // Whether writing failed; an unencodable character is told apart by Unencodable.
     bool Failed() const { return !ok_; }
+    // The first character since Open or Restart that the encoding cannot hold, as a code point
+    // (a surrogate pair as the character it stands for, a lone surrogate as its own value); 0
+    // when there is none. It is set by the Line call whose text held it.
+    char32_t Unencodable() const { return unencodable_; }
 
 private:
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
@@ -170,6 +184,7 @@ private:
     bool ok_ = false;
     bool utf8_ = false;
     bool asciiAsIs_ = false;
+    char32_t unencodable_ = 0;
     std::string encoded_;
     std::u16string widened_;
     std::u16string blanked_;

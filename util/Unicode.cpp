@@ -79,7 +79,8 @@ char16_t* DecodeUtf16(const unsigned char* p, const unsigned char* end, bool big
     return out;
 }
 
-void AppendUtf8(std::string& out, std::u16string_view text) {
+char32_t AppendUtf8(std::string& out, std::u16string_view text) {
+    char32_t lone = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::uint32_t cp = text[i];
         if (cp < 0x80) {
@@ -90,6 +91,7 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
             ++i;
         } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+            if (lone == 0) lone = cp;
             cp = kReplacementChar;
         }
         if (cp < 0x800) {
@@ -104,6 +106,7 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
         }
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
+    return lone;
 }
 
 std::u16string Utf8ToText(std::string_view bytes) {

@@ -48,8 +48,9 @@ char16_t* DecodeUtf8(const unsigned char* p, const unsigned char* end, char16_t*
 char16_t* DecodeUtf16(const unsigned char* p, const unsigned char* end, bool bigEndian,
                       char16_t* out);
 
-// Appends the UTF-8 form of text; a lone surrogate becomes U+FFFD.
-void AppendUtf8(std::string& out, std::u16string_view text);
+// Appends the UTF-8 form of text; a lone surrogate, the one unit UTF-8 cannot hold, becomes
+// U+FFFD, and the first of them is returned (0 when there was none).
+char32_t AppendUtf8(std::string& out, std::u16string_view text);
 
 // Whole texts, for the front ends and tests; never throw (memory running out gives "").
 std::u16string Utf8ToText(std::string_view bytes);

@@ -25,12 +25,15 @@ using test::TScratchFolder;
 using test::WriteBytes;
 
 // A selection with a little of everything that allocates: texts, a dimension, curves, solids,
-// and enough points and markers that the arrays grow past their first block.
+// and enough points and markers that the arrays grow past their first block. The texts are in
+// CP932, as the host writes them ("ＭＳ ゴシック", "円に変換する点"), so that they can be written
+// back.
 std::string Selection() {
-    std::string text =
-        CrLf({"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "lg0", "ly0", "lc1", "lt1", "lw2",
-              "cn$ＭＳ ゴシック", "ch 0 0 1 0 \"円に変換する点", "pl", "0 0 1 0", "1 0 1 1", "#",
-              "msg", "0 0 5 0", "cs 0 1 1 0 \"", "lc10 255", "sl 0 0 1 0 1 1", "pn3"});
+    std::string text = CrLf(
+        {"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "lg0", "ly0", "lc1", "lt1", "lw2",
+         "cn$\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E",
+         "ch 0 0 1 0 \"\x89\x7E\x82\xC9\x95\xCF\x8A\xB7\x82\xB7\x82\xE9\x93\x5F", "pl", "0 0 1 0",
+         "1 0 1 1", "#", "msg", "0 0 5 0", "cs 0 1 1 0 \"", "lc10 255", "sl 0 0 1 0 1 1", "pn3"});
     for (int i = 0; i < 1200; ++i) text += "pt " + std::to_string(i) + " 0.5\r\n";
     for (int i = 0; i < 1100; ++i) text += "pt " + std::to_string(i) + " 9 1 0 3\r\n";
     return text;
