@@ -17,11 +17,18 @@ std::u16string ExeDir;
 
 namespace {
 
-// One character as UTF-16: a surrogate pair beyond U+FFFF.
-std::u16string CodePointText(char32_t c) {
-    if (c < 0x10000) return std::u16string(1, static_cast<char16_t>(c));
-    c -= 0x10000;
-    return {static_cast<char16_t>(0xD800 + (c >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
+// The first line of the host's file that holds c, counted from 1; 0 when none does (or the file
+// can no longer be read). Asked only when a run fails, so the file is read once more.
+int FirstLineHolding(const std::u16string& file, char32_t c) {
+    const std::u16string wanted = CharacterText(c);
+    int line = 0, found = 0;
+    ReadTextLines(
+        file, [](const TTextStart&) {},
+        [&](std::u16string_view text) {
+            ++line;
+            if (found == 0 && text.find(wanted) != std::u16string_view::npos) found = line;
+        });
+    return found;
 }
 
 } // namespace
@@ -80,14 +87,25 @@ TMessageIcon RunResultIcon(TRunResult result) {
     return result == TRunResult::NothingToConvert ? TMessageIcon::Information : TMessageIcon::Error;
 }
 
+std::u16string CharacterText(char32_t c) {
+    if (c >= 0x10000 && c <= 0x10FFFF)
+        return {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
+                static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return u"\uFFFD";
+    return std::u16string(1, static_cast<char16_t>(c));
+}
+
+std::u16string CodePointName(char32_t c) {
+    std::u16string hex;
+    for (; c != 0 || hex.size() < 4; c >>= 4) hex.insert(hex.begin(), u"0123456789ABCDEF"[c & 0xF]);
+    return u"U+" + hex;
+}
+
 std::u16string UnencodableMessage(const TUnencodable& bad) {
     if (bad.code == 0) return std::u16string(RunResultMessage(TRunResult::Unencodable));
     std::u16string where = u"JWC_TEMP.TXT ";
     if (bad.line > 0) where += u"の " + IntToText(bad.line) + u" 行目";
-    std::u16string hex;
-    for (char32_t c = bad.code; c != 0 || hex.size() < 4; c >>= 4)
-        hex.insert(hex.begin(), u"0123456789ABCDEF"[c & 0xF]);
-    return where + u"の文字「" + CodePointText(bad.code) + u"」(U+" + hex +
+    return where + u"の文字「" + CharacterText(bad.code) + u"」(" + CodePointName(bad.code) +
            u") は、書き戻すファイルの文字コードで表せません。図面は変更されていません。";
 }
 
@@ -223,8 +241,13 @@ TRunResult TForm1::RunGaibuProc() {
         view_.SetStatusText(u"ファイル生成中です");
         // Escape abandons the lines, "hd" and all: what is left deletes nothing.
         const bool stopped = jg.t_StopN != stops;
-        if (!jg.SaveTempFile(TempFile()))
+        if (!jg.SaveTempFile(TempFile())) {
+            if (jg.Unencodable != 0) {
+                BadChar = {jg.Unencodable, FirstLineHolding(TempFile(), jg.Unencodable)};
+                return Result = TRunResult::Unencodable;
+            }
             return Result = jg.OutOfMemory ? TRunResult::OutOfMemory : TRunResult::WriteFailed;
+        }
         return Result = stopped ? TRunResult::Stopped : TRunResult::Written;
     } catch (...) {
         return Result = TRunResult::OutOfMemory;

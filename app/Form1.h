@@ -56,6 +56,10 @@ std::u16string_view RunResultMessage(TRunResult result);
 TMessageIcon RunResultIcon(TRunResult result);
 // The message for Unencodable that names the character and its line.
 std::u16string UnencodableMessage(const TUnencodable& bad);
+// One character as a text (a lone surrogate, or a value beyond Unicode, as U+FFFD), and its name
+// as U+ and at least four hexadecimal digits, for the messages that name it.
+std::u16string CharacterText(char32_t c);
+std::u16string CodePointName(char32_t c);
 
 // What the form asks of its window. Shaped after what the form needs, not after a toolkit.
 class TForm1View {

@@ -317,6 +317,10 @@ public:
     // clears it. A store or command buffer marked so is incomplete, and SaveTempFile refuses to
     // write it: "hd" would delete objects that the file then does not draw again.
     bool OutOfMemory = false;
+    // Set by a SaveTempFile that wrote nothing because a text holds a character the command
+    // file's encoding cannot: the first such character (a code point), else 0. Written as
+    // anything else, the text would come back altered.
+    char32_t Unencodable = 0;
 
     // ---- store
     TJGdata();  // Create

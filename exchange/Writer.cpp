@@ -321,6 +321,7 @@ bool TJGdata::StreamTempFile(const std::u16string& fn) {
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
+    Unencodable = 0;
     if (TTextFileWriter* stream = t_Stream.Writer(); stream && t_Stream.FileName() == fn) {
         // The lines are in the new file already; what is left is to finish it, or to give it up.
         bool written = false;
@@ -328,6 +329,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
             if (!OutOfMemory) {
                 if (t_MemN <= 0) stream->Line(std::string_view("hq"));
                 written = stream->Commit();
+                Unencodable = stream->Unencodable();
             }
         } catch (...) {
             OutOfMemory = true;
@@ -338,7 +340,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     if (OutOfMemory) return false;
     try {
         const size_t n = std::min(static_cast<size_t>(std::max(t_MemN, 0)), t_Mem.size());
-        if (n == 0) return SaveTextLines(fn, {u"hq"}, MojiCode);
+        if (n == 0) return SaveTextLines(fn, {u"hq"}, MojiCode, &Unencodable);
         // ASCII lines go out as the bytes the buffer holds; the few others are read back into
         // text for the encoder.
         std::u16string text;
@@ -349,7 +351,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
                 text = t_Mem[i];
                 return std::u16string_view(text);
             },
-            MojiCode);
+            MojiCode, &Unencodable);
     } catch (const std::bad_alloc&) {
         OutOfMemory = true;
         return false;

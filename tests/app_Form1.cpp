@@ -366,6 +366,31 @@ TEST_F(Form1Run, CommandFileThatCannotBePutInPlaceIsReported) {
     EXPECT_TRUE(Exists(dat));
 }
 
+// A text the command file's code page cannot hold: nothing is written, and the window names the
+// character and the line of the host's file that holds it. The choices are kept.
+TEST_F(Form1Run, CharacterTheCommandFileCannotHoldIsNamed) {
+    const std::u16string text = u"pt 1 1\r\nch 0 0 1 0 \"\u5C45\u9593\r\nch 0 0 1 0 \"x\u2603\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text)
+        bytes += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    Show(bytes);
+    view.points = true;
+    form.Button1Click();
+    Close();
+    EXPECT_EQ(form.Result, TRunResult::Unencodable);
+    EXPECT_EQ(form.BadChar.code, U'\u2603');
+    EXPECT_EQ(form.BadChar.line, 3);
+    EXPECT_EQ(ReadBytes(temp), bytes);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(Utf8(view.messages[0]),
+              "JWC_TEMP.TXT の 3 行目の文字「\u2603」(U+2603) は、書き戻すファイルの文字コードで"
+              "表せません。図面は変更されていません。");
+    EXPECT_EQ(view.icons[0], TMessageIcon::Error);
+    EXPECT_TRUE(Exists(dat));
+    EXPECT_EQ(
+        std::distance(test::fs::directory_iterator(dir.Path()), test::fs::directory_iterator()), 2);
+}
+
 // With nothing of the chosen kinds to convert, the host's file stays exactly as it was (it asks
 // the host for nothing, so nothing it handed over is deleted), the window says so and the
 // confirmed choices are kept.

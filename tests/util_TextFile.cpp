@@ -269,8 +269,10 @@ TEST(TextConversions, AnsiReportsTheFirstCharacterItCannotHold) {
         {u"\u2252\u2170\uFFE2\u2235\u2160", "\x81\xE0\xFA\x40\x81\xCA\x81\xE6\x87\x54", 0},
         {u"~\\", "~\\", 0},
 #ifndef _WIN32
-        // iconv writes YEN SIGN and OVERLINE as the bytes that Japanese fonts draw that way.
-        {u"\u00A5\u203E", "\\~", 0},
+        // No character is written as another that fonts happen to draw alike: YEN SIGN is no
+        // backslash, OVERLINE no tilde, WAVE DASH no fullwidth tilde.
+        {u"\u00A5\u203E", "??", 0xA5},
+        {u"x\u301C", "x?", 0x301C},
 #endif
         {u"\U00020BB7", "?", 0x20BB7},
         {u"x\U0001F600\U00020BB7", "x??", 0x1F600},
@@ -306,7 +308,8 @@ TEST(TextConversions, AnsiReportsTheFirstCharacterItCannotHold) {
 
 #ifndef _WIN32
 // CP932 is built into the program: every byte, every lead and trail pair and every UTF-16 unit
-// converts exactly as iconv converts it, iconv's U+FFFD for what does not decode.
+// converts exactly as iconv converts it, iconv's U+FFFD for what does not decode, but for the
+// few characters iconv writes as bytes that read back as another character, which are refused.
 TEST(TextConversions, BuiltInCp932IsIconvs) {
     const iconv_t decoder = iconv_open("UTF-16LE", "CP932");
     const iconv_t encoder = iconv_open("CP932", "UTF-16LE");
@@ -371,9 +374,12 @@ TEST(TextConversions, BuiltInCp932IsIconvs) {
         char* outPtr = out;
         std::size_t inLeft = 2, outLeft = sizeof out;
         iconv(encoder, nullptr, nullptr, nullptr, nullptr);
-        const bool held =
+        bool held =
             iconv(encoder, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
             inLeft == 0;
+        // Only where the bytes read back as the same character.
+        char16_t back = 0;
+        held = held && decode(std::string(out, outPtr), back) == 0 && back == unit;
         std::string bytes;
         const char32_t first = AppendAnsi(bytes, std::u16string_view(&unit, 1));
         if (held) {
@@ -391,12 +397,22 @@ TEST(TextConversions, BuiltInCp932IsIconvs) {
 
 #ifndef _WIN32
 // The encoder's table, made a character at a time, writes what iconv writes for the whole text:
-// every character of the Basic Multilingual Plane, the duplicated codes' choice among them.
+// every character of the Basic Multilingual Plane that some code reads back as, the duplicated
+// codes' choice among them.
 TEST(TextConversions, AnsiTableWritesWhatTheConverterWrites) {
     if (!AnsiIsCp932()) GTEST_SKIP() << "the ANSI code page is not CP932";
+    // The characters some code reads back as: the others the table refuses on purpose.
+    const TAnsiTable& t = AnsiTable();
+    std::vector<bool> decoded(0x10000, false);
+    for (int b = 0; b < 256; ++b)
+        if (!t.lead[b]) decoded[t.single[static_cast<std::size_t>(b)]] = true;
+    for (int code = 0x8100; code < 0x10000; ++code)
+        if (t.lead[static_cast<std::size_t>(code >> 8)])
+            decoded[t.pair[static_cast<std::size_t>(code)]] = true;
     std::u16string all;
     for (char32_t c = 1; c < 0x10000; ++c)
-        if (c < 0xD800 || c > 0xDFFF) all.push_back(static_cast<char16_t>(c));
+        if ((c < 0xD800 || c > 0xDFFF) && c != 0xFFFD && decoded[c])
+            all.push_back(static_cast<char16_t>(c));
     // The whole text through one converter, a "?" for each character it refuses.
     std::string expected;
     iconv_t cd = iconv_open("CP932", "UTF-16LE");

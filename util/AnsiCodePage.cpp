@@ -207,7 +207,9 @@ constexpr std::uint16_t kNoCode = 0xFFFF;
 
 // The CP932 code of every UTF-16 unit: below 0x100 a single byte, else lead and trail byte, and
 // kNoCode for a unit that cannot be written. Each character takes the lowest code that decodes to
-// it, unless the encoder's own choice says otherwise.
+// it, unless the encoder's own choice says otherwise; a code that would read back as another
+// character (iconv's YEN SIGN as a backslash, WAVE DASH as a fullwidth tilde) is no code for it,
+// as Windows writes no best-fit characters either.
 const std::uint16_t* Cp932Codes() {
     static const std::unique_ptr<std::uint16_t[]> codes = [] {
         auto table = std::make_unique<std::uint16_t[]>(65536);
@@ -222,6 +224,12 @@ const std::uint16_t* Cp932Codes() {
             if (t.pair[code] != kReplacementChar) offer(t.pair[code], code);
         for (std::size_t i = 0; i < kCp932EncoderChoiceCount; ++i)
             table[kCp932EncoderChoice[2 * i]] = kCp932EncoderChoice[2 * i + 1];
+        for (unsigned unit = 0; unit < 65536; ++unit) {
+            const std::uint16_t code = table[unit];
+            if (code == kNoCode) continue;
+            const char16_t back = code < 0x100 ? t.single[code] : t.pair[code];
+            if (back != unit) table[unit] = kNoCode;
+        }
         return table;
     }();
     return codes.get();

@@ -91,22 +91,6 @@ std::u16string Plural(int n, const std::u16string& word) {
     return IntToText(n) + u" " + word + (n == 1 ? u"" : u"s");
 }
 
-// The text of one character; a lone surrogate or a code point beyond Unicode as U+FFFD.
-std::u16string CharacterText(char32_t c) {
-    if (c >= 0x10000 && c <= 0x10FFFF)
-        return {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
-                static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return u"\uFFFD";
-    return std::u16string(1, static_cast<char16_t>(c));
-}
-
-// U+ and four hexadecimal digits at least.
-std::u16string CodePoint(char32_t c) {
-    std::u16string hex;
-    for (; c != 0 || hex.size() < 4; c >>= 4) hex.insert(hex.begin(), u"0123456789ABCDEF"[c & 0xF]);
-    return u"U+" + hex;
-}
-
 // The window's message for a text the command file cannot hold, in English.
 std::u16string Unencodable(const TUnencodable& bad, const std::u16string& tempFile) {
     if (bad.code == 0)
@@ -114,7 +98,7 @@ std::u16string Unencodable(const TUnencodable& bad, const std::u16string& tempFi
                           u"nothing written";
     std::u16string where = bad.line > 0 ? u"line " + IntToText(bad.line) + u" of " : u"";
     return where + tempFile + u" holds the character \"" + CharacterText(bad.code) + u"\" (" +
-           CodePoint(bad.code) +
+           CodePointName(bad.code) +
            u"), which the command file's code page cannot hold; nothing written";
 }
 

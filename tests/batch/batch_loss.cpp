@@ -79,6 +79,33 @@ TEST(BatchLoss, HugeFontNameCostsNothing) {
     EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), text);
 }
 
+// A UTF-16 exchange file is answered in the code page: a text with a character it cannot hold
+// fails the run (exit 7), naming the character and its line, instead of coming back as "?".
+TEST(BatchLoss, CharacterTheCommandFileCannotHoldIsNamed) {
+    struct Row {
+        std::u16string text;
+        const char* named;
+    };
+    const Row rows[] = {
+        {u"caf\u00E9", "\"\xC3\xA9\" (U+00E9)"},
+        {u"\U00020BB7\u91CE\u5BB6", "\"\xF0\xA0\xAE\xB7\" (U+20BB7)"},
+    };
+    for (const Row& r : rows) {
+        const std::u16string text =
+            u"lg0\r\nch 0 0 1 0 \"\u5C45\u9593\r\npt 1 1\r\nch 0 0 1 0 \"" + r.text + u"\r\n";
+        std::string bytes = "\xFF\xFE";
+        for (char16_t c : text)
+            bytes += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        TScratchFolder dir;
+        const test::TExit e = RunOn(dir, {"", bytes, {}, 7});
+        EXPECT_EQ(e.code, 7) << e.err;
+        EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), bytes);
+        EXPECT_NE(e.err.find("line 4 of "), std::string::npos) << e.err;
+        EXPECT_NE(e.err.find(r.named), std::string::npos) << e.err;
+        EXPECT_EQ(e.out, "");
+    }
+}
+
 // A NUL with nothing but padding after it loses nothing: the run converts as usual.
 TEST(BatchLoss, NulPaddingAtTheEndIsNoLoss) {
     TScratchFolder dir;
