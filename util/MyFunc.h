@@ -2,6 +2,8 @@
 // so they are exact and never depend on the user's locale. None of them throws.
 #pragma once
 
+#include "util/PlaneGeometry.h" // PointDistance
+
 #include <string>
 #include <string_view>
 
@@ -43,7 +45,6 @@ char* FloatToText(double value, char* out);
 // x cut (mode 0), raised (mode 1) or rounded half up (other modes) to n decimals, n from 1 to 14;
 // any other n works to whole units.
 double RoundDigits(int n, int mode, double x);
-double PointDistance(double x1, double y1, double x2, double y2);
 
 // Text slicing counts UTF-16 code units from 0.
 int TextLength(const std::u16string& s);
@@ -63,7 +64,7 @@ bool IsHankaku(const std::u16string& s);
 // 1 for a high surrogate first unit, 2 for a low one, 0 otherwise (also for the empty text).
 int SurrogateKind(const std::u16string& s);
 
-// r + g * 256 + b * 65536, unmasked.
+// r + g * 256 + b * 65536, unmasked. Defined beside the colour codes it packs (exchange/Codes.cpp).
 int MakeRGB(int r, int g, int b);
 
 } // namespace k802

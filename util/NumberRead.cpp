@@ -1,0 +1,230 @@
+// TextToInt and TextToFloat: numbers read from UTF-16 text or from ASCII bytes alike, exactly
+// and without the user's locale, with 0 for any text that is not a number.
+#include "util/NumberRead.h"
+
+#include "util/MyFunc.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace k802 {
+
+namespace {
+
+template <class Unit>
+bool IsDigit(Unit c) {
+    return c >= '0' && c <= '9';
+}
+
+// The digit's value, or above 9 for any other unit: one comparison where a loop wants one.
+template <class Unit>
+std::uint32_t DigitValue(Unit c) {
+    return static_cast<std::uint32_t>(c) - '0';
+}
+
+template <class Unit>
+int HexValue(Unit c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+template <class Unit>
+int ReadInt(std::basic_string_view<Unit> text) {
+    const Unit* p = text.data();
+    const Unit* const end = p + text.size();
+    while (p != end && *p == ' ') ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p == end) return 0;
+
+    bool hex = false;
+    if (*p == '$' || *p == 'x' || *p == 'X') {
+        hex = true;
+        ++p;
+    } else if (*p == '0' && end - p >= 2 && (p[1] == 'x' || p[1] == 'X')) {
+        hex = true;
+        p += 2;
+    }
+
+    if (hex) {
+        if (p == end) return 0;
+        std::uint32_t value = 0;
+        for (; p != end; ++p) {
+            const int digit = HexValue(*p);
+            if (digit < 0 || value > 0x0FFFFFFFu) return 0;
+            value = value * 16 + static_cast<std::uint32_t>(digit);
+        }
+        // Eight digits fill all 32 bits, so "$FFFFFFFF" is -1; the negation wraps the same way.
+        return static_cast<int>(negative ? 0u - value : value);
+    }
+
+    if (p == end) return 0;
+    const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+    std::int64_t value = 0;
+    for (; p != end; ++p) {
+        if (!IsDigit(*p)) return 0;
+        value = value * 10 + (*p - '0');
+        if (value > limit) return 0;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+// The digits of a well-formed number from its first digit or point, less its leading zeros.
+template <class Unit>
+std::int64_t SignificantDigits(const Unit* p, const Unit* end, std::int64_t digits) {
+    for (; p != end && (*p == '0' || *p == '.'); ++p)
+        if (*p == '0') --digits;
+    return digits;
+}
+
+// Whether a number that from_chars found beyond the range is at most 1.79769313486232E308, the
+// text FloatToText writes for the largest doubles: 15 digits round them up past the range, and
+// they must still read back as the largest double rather than as an unreadable 0.
+bool IsLargestWritten(const char* p, const char* end) {
+    std::string digits;
+    long long exp10 = 0; // the number is 0.digits * 10^exp10
+    bool afterPoint = false;
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p == '.') {
+            afterPoint = true;
+        } else if (digits.empty() && *p == '0') {
+            if (afterPoint) --exp10;
+        } else {
+            digits.push_back(*p);
+            if (!afterPoint) ++exp10;
+        }
+    }
+    if (p != end) {
+        long long shown = 0;
+        const char* first = p + 1;
+        if (first != end && *first == '+') ++first;
+        if (std::from_chars(first, end, shown).ec != std::errc()) return false;
+        if (shown > 1000 || shown < -1000) return false;
+        exp10 += shown;
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    return exp10 == 309 && !digits.empty() && digits <= "179769313486232";
+}
+
+} // namespace
+
+// Inline, so that TextToFloat keeps the struct in registers: this pass is most of its cost.
+template <class Unit>
+inline bool ParseDecimal(std::basic_string_view<Unit> text, TDecimalText<Unit>& number) {
+    const Unit* p = text.data();
+    const Unit* const end = p + text.size();
+    while (p != end && *p == ' ') ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    const Unit* const first = p;
+    std::uint64_t significand = 0;
+    for (std::uint32_t d; p != end && (d = DigitValue(*p)) <= 9; ++p)
+        significand = significand * 10 + d;
+    std::int64_t digits = p - first;
+    std::int64_t exponent = 0;
+    if (p != end && *p == '.') {
+        const Unit* const point = ++p;
+        for (std::uint32_t d; p != end && (d = DigitValue(*p)) <= 9; ++p)
+            significand = significand * 10 + d;
+        exponent = point - p;
+        digits -= exponent;
+    }
+    if (digits == 0) return false;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p != end && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+        if (p == end || !IsDigit(*p)) return false;
+        std::int64_t shown = 0;
+        for (; p != end && IsDigit(*p); ++p)
+            if (shown < 100000) shown = shown * 10 + (*p - '0');
+        exponent += negativeExponent ? -shown : shown;
+    }
+    if (p != end) return false;
+
+    number.negative = negative;
+    number.significand = significand;
+    number.digits = digits;
+    // Leading zeros add nothing to the significand: only a long number pays to count them.
+    number.truncated = digits > 19 && SignificantDigits(first, end, digits) > 19;
+    number.exponent = exponent;
+    number.first = first;
+    number.end = end;
+    return true;
+}
+
+bool ClingerFastPath(std::uint64_t significand, std::int64_t exponent, double& value) {
+    if (significand > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return false;
+    const double m = static_cast<double>(significand);
+    value = exponent >= 0 ? m * kExact10[exponent] : m / kExact10[-exponent];
+    return true;
+}
+
+template <class Unit>
+bool FromCharsFallback(const Unit* first, const Unit* end, double& value) {
+    char small[64];
+    std::string large;
+    char* buf = small;
+    if (static_cast<std::size_t>(end - first) > sizeof small) {
+        large.resize(static_cast<std::size_t>(end - first));
+        buf = large.data();
+    }
+    char* out = buf;
+    for (const Unit* p = first; p != end; ++p) *out++ = *p == 'E' ? 'e' : static_cast<char>(*p);
+    const auto result = std::from_chars(buf, out, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range && IsLargestWritten(buf, out)) {
+        value = std::numeric_limits<double>::max();
+        return true;
+    }
+    return result.ec == std::errc() && result.ptr == out;
+}
+
+template bool ParseDecimal(std::u16string_view, TDecimalText<char16_t>&);
+template bool ParseDecimal(std::string_view, TDecimalText<char>&);
+template bool FromCharsFallback(const char16_t*, const char16_t*, double&);
+template bool FromCharsFallback(const char*, const char*, double&);
+
+namespace {
+
+template <class Unit>
+double ReadFloat(std::basic_string_view<Unit> text) {
+    TDecimalText<Unit> number;
+    if (!ParseDecimal(text, number)) return 0;
+    double value;
+    if (number.truncated || !ClingerFastPath(number.significand, number.exponent, value)) {
+        // Beyond the range of a double (either way) is as unreadable as any other bad number.
+        if (!FromCharsFallback(number.first, number.end, value)) return 0;
+    }
+    return number.negative ? -value : value;
+}
+
+} // namespace
+
+int TextToInt(std::u16string_view text) {
+    return ReadInt(text);
+}
+
+int TextToInt(std::string_view text) {
+    return ReadInt(text);
+}
+
+double TextToFloat(std::u16string_view text) {
+    return ReadFloat(text);
+}
+
+double TextToFloat(std::string_view text) {
+    return ReadFloat(text);
+}
+
+} // namespace k802
