@@ -28,12 +28,6 @@ constexpr TScreenColour kExtended[16] = {
 
 } // namespace
 
-int MakeRGB(int r, int g, int b) {
-    // Unsigned arithmetic: out-of-range components wrap instead of overflowing.
-    return static_cast<int>(static_cast<unsigned>(r) + static_cast<unsigned>(g) * 256u +
-                            static_cast<unsigned>(b) * 65536u);
-}
-
 int TJGdata::GetColorItems(int col) const {
     if (col <= 0) return CurCol;
     if (col <= 9) return col;

@@ -64,7 +64,11 @@ bool IsHankaku(const std::u16string& s);
 // 1 for a high surrogate first unit, 2 for a low one, 0 otherwise (also for the empty text).
 int SurrogateKind(const std::u16string& s);
 
-// r + g * 256 + b * 65536, unmasked. Defined beside the colour codes it packs (exchange/Codes.cpp).
-int MakeRGB(int r, int g, int b);
+// r + g * 256 + b * 65536, unmasked: the RGB value of the colour codes. Unsigned arithmetic, so
+// that out-of-range components wrap instead of overflowing.
+constexpr int MakeRGB(int r, int g, int b) {
+    return static_cast<int>(static_cast<unsigned>(r) + static_cast<unsigned>(g) * 256u +
+                            static_cast<unsigned>(b) * 65536u);
+}
 
 } // namespace k802
