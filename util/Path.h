@@ -35,10 +35,12 @@ inline std::u16string FolderOf(std::u16string_view path) {
 
 // The folder ready to have a name appended: with a trailing separator, "." standing for an
 // empty one.
-inline std::u16string WithSeparator(std::u16string folder) {
-    if (folder.empty()) folder = u".";
-    if (!IsPathSeparator(folder.back())) folder += kPathSeparator;
-    return folder;
+inline std::u16string WithSeparator(std::u16string_view folder) {
+    std::u16string out;
+    out.reserve(folder.size() + 2);
+    out.append(folder.empty() ? u"." : folder);
+    if (!IsPathSeparator(out.back())) out.push_back(kPathSeparator);
+    return out;
 }
 
 // The path with the extension of its last component replaced, or ext appended when it has none;
