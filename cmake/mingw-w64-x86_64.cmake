@@ -9,3 +9,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Wine runs what the build makes, the unit tests under CTest among them (ctest --preset mingw);
+# Debian's wine64 package keeps its loader out of PATH.
+find_program(K802_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+if(K802_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${K802_WINE})
+endif()

@@ -5,7 +5,8 @@
 # The version is the project's, from CMakeLists.txt; the same commit gives the same zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
+# shellcheck source=scripts/windows-common.sh
+. scripts/windows-common.sh
 
 scripts/setup.sh test
 
@@ -13,10 +14,7 @@ echo "== mingw: configure, build k802.exe and k802-batch.exe"
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw --target k802 k802-batch -j 2
 
-# The version as CMake read it from project(): the number k802-batch --version and the version
-# information of k802.exe carry.
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/mingw/CMakeCache.txt)
-[ -n "$version" ] || { echo "dist.sh: no project version in build/mingw/CMakeCache.txt" >&2; exit 1; }
+version=$(project_version)
 
 # The same bytes for the same commit: times from the last commit, in UTC whatever the machine's
 # zone (zip keeps local times), no extra zip attributes.

@@ -1,159 +1,59 @@
 #!/usr/bin/env bash
-# The Windows build, tested on Linux. Cross-builds the mingw preset, checks the executables (system
-# DLLs only, version information, manifest), runs the cross-built unit tests under Wine, packs the
-# release with scripts/dist.sh, then unpacks it into scratch folders and runs it as the host does:
-# `cmd /c k802.bat` beside a JWC_TEMP.TXT, the window driven under Xvfb with xdotool. What it writes
-# is compared with what the Linux k802-batch writes for the same input and choices.
-#
-# Wine runs in a Japanese locale: the ANSI code page is then 932, as on a Japanese Windows, and the
-# Japanese captions render with a CJK font instead of boxes. One Wine prefix, under build/mingw,
-# serves the whole run; it is made afresh each run and removed at its end.
+# The Windows release as the host runs it, on Linux: packs it with scripts/dist.sh, unpacks it into
+# scratch folders and starts it as the host does, `cmd /c k802.bat` beside a JWC_TEMP.TXT, the
+# window driven under Wine and Xvfb with xdotool. What it writes is compared with what the Linux
+# k802-batch (of the default preset's build) writes for the same input and choices.
+# scripts/test-windows-release.sh checks the build and the zip themselves.
 #
 # Artifacts: build/mingw/artifacts/k802-window.png (the window as shown), k802-message.png (the
 # message for OK with nothing chosen), k802-off-screen.png (the screen after a start from a
 # k802.dat that places the window off screen). Scratch folders and logs stay in build/mingw/wine-test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
 started=$SECONDS
+# shellcheck source=scripts/windows-common.sh
+. scripts/windows-common.sh
 
 scripts/setup.sh test
+wine_setup
 
-# Without a Japanese locale Wine falls back to code page 1252 and draws boxes for Japanese text.
-if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
-    echo "== generating the ja_JP.UTF-8 locale"
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-    grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen ||
-        echo 'ja_JP.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
-    "${sudo_cmd[@]}" locale-gen >/dev/null
-fi
-
-# Debian's wine64 package keeps its loader and server out of PATH.
-find_tool() {
-    local name
-    for name in "$@"; do
-        if command -v "$name" >/dev/null 2>&1; then
-            command -v "$name"
-            return 0
-        fi
-        [ -x "/usr/lib/wine/$name" ] && { echo "/usr/lib/wine/$name"; return 0; }
-    done
-    echo "FAIL: none of $* found (install wine64)" >&2
-    exit 1
-}
-wine=$(find_tool wine64 wine)
-wineserver=$(find_tool wineserver wineserver64)
-
-build=$root/build/mingw
 artifacts=$build/artifacts
 work=$build/wine-test
-exe=$build/app/win32/k802.exe
-batch_exe=$build/app/batch/k802-batch.exe
 release=$work/release
-native_build=$root/build/win32-reference
+native_build=$root/build/default
 batch=$native_build/app/batch/k802-batch
 fixture=$root/tests/fixtures/window-selection-cp932.txt
 title='k802－点→円変換'
 
-export WINEPREFIX=$build/wine-prefix WINEARCH=win64 WINEDEBUG=-all
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-
 xvfb_pid=
-wineboot_pid=
 cleanup() {
     set +e # whatever is left to stop, and whether or not it still runs: the run's result stands
-    [ -n "$wineboot_pid" ] && kill "$wineboot_pid" 2>/dev/null
-    "$wineserver" -k >/dev/null 2>&1
+    wine_stop
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
 
-"$wineserver" -k >/dev/null 2>&1 || true # a server left over from an interrupted run
-rm -rf "$WINEPREFIX" "$work" "$artifacts"
+rm -rf "$work" "$artifacts"
 mkdir -p "$work" "$artifacts"
 
-# The prefix takes a while to create: it is made while the executables build. No display, and no
-# Mono or Gecko, so that nothing asks anything.
-echo "== wine prefix (in the background)"
-(unset DISPLAY && WINEDLLOVERRIDES='mscoree=;mshtml=' "$wine" wineboot -i >"$work/wineboot.log" 2>&1) &
-wineboot_pid=$!
+wine_prefix_start
 
-echo "== mingw: configure, build"
-cmake --preset mingw >/dev/null
-cmake --build --preset mingw -j 2
-# The one version number, as CMake read it from project().
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-[ -n "$version" ] || { echo "FAIL: no project version in $build/CMakeCache.txt" >&2; exit 1; }
-
-echo "== the Linux k802-batch, the reference for the command files"
-cmake -S . -B "$native_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DK802_TESTS=OFF \
-    -DK802_BENCH=OFF -DK802_QT=OFF -DK802_FUZZ=OFF >/dev/null
-cmake --build "$native_build" --target k802-batch -j 2 >/dev/null
-
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
-
-echo "== executables"
-for f in "$exe" "$batch_exe"; do
-    dlls=$(x86_64-w64-mingw32-objdump -p "$f" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]')
-    foreign=$(grep -vxE 'kernel32\.dll|user32\.dll|gdi32\.dll|comctl32\.dll|imm32\.dll|msvcrt\.dll|advapi32\.dll|shell32\.dll' <<<"$dlls" || true)
-    if [ -n "$foreign" ]; then
-        fail "$(basename "$f") needs DLLs that Windows does not ship: $(tr '\n' ' ' <<<"$foreign")"
-    else
-        pass "$(basename "$f"): $(stat -c %s "$f") bytes; DLLs: $(tr '\n' ' ' <<<"$dlls")"
-    fi
-done
-# The version block of each executable: the project's version in the fixed part (file and product
-# version, each as two words major.minor and patch.tweak) and in the UTF-16 strings as written in
-# VersionInfo.rci (a wrong code page in the resource compiler would garble the description), its
-# own file name; the manifest with the same version. k802.exe's manifest also asks for the common
-# controls 6.
-for f in "$exe" "$batch_exe"; do
-    name=$(basename "$f")
-    if perl -e '
-        use utf8;
-        local $/;
-        my ($file, $version, $name) = @ARGV;
-        open my $f, "<:raw", $file or exit 2;
-        my $d = <$f>;
-        for my $t ("選択した点・点マーカデータを円に変換します", "ProductName", "InternalName", "k802", $version, $name) {
-            exit 1 if index($d, pack("v*", unpack("U*", $t))) < 0;
-        }
-        my @n = (split(/\./, $version), 0, 0, 0, 0)[0 .. 3];
-        my @words = ($n[0] << 16 | $n[1], $n[2] << 16 | $n[3]);
-        exit 1 if index($d, pack("V*", 0xFEEF04BD, 0x00010000, @words, @words)) < 0;
-        exit 1 if index($d, "version=\"" . join(".", @n) . "\"") < 0 || index($d, "asInvoker") < 0;
-        exit 1 if $name eq "k802.exe" && index($d, "Microsoft.Windows.Common-Controls") < 0;
-    ' "$f" "$version" "$name"; then
-        pass "$name: version information $version with its Japanese description; manifest $version"
-    else
-        fail "$name: version information $version or manifest missing or garbled"
-    fi
-done
-
-echo "== waiting for the wine prefix"
-if ! wait "$wineboot_pid"; then
-    cat "$work/wineboot.log" >&2
-    echo "FAIL: wineboot could not create the prefix $WINEPREFIX" >&2
+echo "== the release: scripts/dist.sh"
+if ! scripts/dist.sh >"$work/dist.log" 2>&1; then
+    cat "$work/dist.log" >&2
+    echo "FAIL: scripts/dist.sh" >&2
     exit 1
 fi
-wineboot_pid=
-"$wineserver" -w
-if grep -q '^"ACP"="932"' "$WINEPREFIX/system.reg"; then
-    pass "wine prefix: ANSI code page 932"
-else
-    fail "wine prefix: the ANSI code page is $(sed -n 's/^"ACP"=//p' "$WINEPREFIX/system.reg"), not 932"
-fi
+zip_file=$root/dist/k802-$(project_version)-win64.zip
+mkdir -p "$release"
+unzip -q -j "$zip_file" -d "$release"
 
-# Z: is the Unix root in every Wine prefix.
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
+# The reference: k802-batch as the default preset builds it (scripts/test.sh has built it by now).
+echo "== the Linux k802-batch, the reference for the command files"
+[ -f "$native_build/CMakeCache.txt" ] || cmake --preset default >/dev/null
+cmake --build "$native_build" --target k802-batch >/dev/null
+
+wine_prefix_wait
 
 # The display comes before the first Wine program: Wine's desktop process, started with the
 # first program, serves the whole prefix with the display it found then.
@@ -168,58 +68,6 @@ done
 [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
 export DISPLAY=:$(head -1 "$work/display")
 xdpyinfo >/dev/null 2>&1 || { echo "FAIL: no X display on $DISPLAY" >&2; exit 1; }
-
-echo "== unit tests under wine"
-mapfile -t tests < <(find "$build/tests" -name 'test_*.exe' | sort)
-[ "${#tests[@]}" -gt 0 ] || fail "no unit test executables were built"
-for t in "${tests[@]}"; do
-    name=$(basename "$t" .exe)
-    log=$work/$name.log
-    # The fixtures are named by Unix paths, which Wine resolves on Z:, the current drive here.
-    if (cd "$work" && timeout 300 "$wine" "$t" >"$log" 2>&1); then
-        pass "$name: $(grep -E '^\[  PASSED  \]' "$log" | tail -1)$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\},.*/, \1 skipped/p' "$log")"
-    else
-        grep -E '^\[  FAILED  \]|Failure|error:' "$log" >&2 || tail -20 "$log" >&2
-        fail "$name under wine (log: $log)"
-    fi
-    # A test that skips because the code page is not 932 did not test what it is here for.
-    if grep -B2 -A2 '^\[  SKIPPED \]' "$log" | grep -qi 'code page'; then
-        fail "$name: tests skipped for want of code page 932"
-    fi
-done
-
-echo "== the release: scripts/dist.sh"
-zip_file=$root/dist/k802-$version-win64.zip
-if ! scripts/dist.sh >"$work/dist.log" 2>&1; then
-    cat "$work/dist.log" >&2
-    echo "FAIL: scripts/dist.sh" >&2
-    exit 1
-fi
-listing=$(unzip -Z1 "$zip_file" | LC_ALL=C sort | tr '\n' ' ')
-wanted=$(printf "k802-$version/%s\n" "" k802.exe k802-batch.exe k802.bat readme.txt | LC_ALL=C sort | tr '\n' ' ')
-[ "$listing" = "$wanted" ] && pass "$(basename "$zip_file"): $listing" ||
-    fail "$(basename "$zip_file") holds $listing, not $wanted"
-(cd "$(dirname "$zip_file")" && sha256sum --quiet -c "$(basename "$zip_file").sha256") &&
-    pass "$(basename "$zip_file").sha256: sha256sum -c agrees" ||
-    fail "$(basename "$zip_file").sha256 does not check"
-mkdir -p "$release"
-unzip -q -j "$zip_file" -d "$release"
-# The release's executables, stripped by dist.sh, still carry their resources: a version block
-# (type 16) and a manifest (type 24), as objdump lists the resource directory.
-for f in "$release"/k802.exe "$release"/k802-batch.exe; do
-    types=$(x86_64-w64-mingw32-objdump -p "$f" | sed -n '/The .rsrc Resource Directory/,/Resources start/p' |
-        sed -n 's/^[0-9a-f]*   Entry: ID: 0x0000\(1[08]\),.*/\1/p' | sort | tr '\n' ' ')
-    [ "$types" = "10 18 " ] && pass "release $(basename "$f"): version and manifest resources (objdump -p)" ||
-        fail "release $(basename "$f"): resource types $types, not a version (10) and a manifest (18)"
-done
-printed=$("$wine" "$release/k802-batch.exe" --version 2>/dev/null | tr -d '\r')
-[ "$printed" = "k802-batch $version" ] && pass "k802-batch.exe --version: $printed" ||
-    fail "k802-batch.exe --version prints \"$printed\", not \"k802-batch $version\""
-# The readme quotes the help, two blanks in; blank lines stay empty.
-help=$("$wine" "$release/k802-batch.exe" --help 2>/dev/null | tr -d '\r' | sed 's/^./  &/')
-readme=$(tr -d '\r' <"$release/readme.txt")
-[ -n "$help" ] && [[ $readme == *"$help"* ]] && pass "readme.txt quotes k802-batch.exe --help" ||
-    fail "readme.txt does not quote k802-batch.exe --help as the program prints it"
 
 echo "== the release under Xvfb, started through k802.bat"
 # Whether X window $1 is mapped and viewable.
@@ -525,7 +373,7 @@ fi
 
 elapsed=$((SECONDS - started))
 if ((failures)); then
-    echo "== Windows tests: $failures failure(s) in ${elapsed} s; logs in $work" >&2
+    echo "== Windows release under the host: $failures failure(s) in ${elapsed} s; logs in $work" >&2
     exit 1
 fi
-echo "== Windows tests passed in ${elapsed} s; screenshot: $artifacts/k802-window.png"
+echo "== Windows release under the host passed in ${elapsed} s; screenshot: $artifacts/k802-window.png"

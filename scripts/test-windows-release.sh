@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The Windows build and its release, checked on Linux. Cross-builds the mingw preset, checks the
+# executables (system DLLs only, version information, manifest), runs the cross-built unit tests
+# under Wine (`ctest --preset mingw`), packs the release with scripts/dist.sh and checks the zip:
+# its files, its checksum, the resources of the stripped executables, and what k802-batch.exe
+# prints for --version and --help. scripts/test-windows-drive.sh then starts the release as the
+# host does. Logs stay in build/mingw/release-test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$SECONDS
+# shellcheck source=scripts/windows-common.sh
+. scripts/windows-common.sh
+
+scripts/setup.sh test
+wine_setup
+trap wine_stop EXIT
+
+work=$build/release-test
+exe=$build/app/win32/k802.exe
+batch_exe=$build/app/batch/k802-batch.exe
+release=$work/release
+rm -rf "$work"
+mkdir -p "$work"
+
+wine_prefix_start
+
+echo "== mingw: configure, build"
+cmake --preset mingw >/dev/null
+cmake --build --preset mingw
+version=$(project_version)
+
+echo "== executables"
+for f in "$exe" "$batch_exe"; do
+    dlls=$(x86_64-w64-mingw32-objdump -p "$f" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]')
+    foreign=$(grep -vxE 'kernel32\.dll|user32\.dll|gdi32\.dll|comctl32\.dll|imm32\.dll|msvcrt\.dll|advapi32\.dll|shell32\.dll' <<<"$dlls" || true)
+    if [ -n "$foreign" ]; then
+        fail "$(basename "$f") needs DLLs that Windows does not ship: $(tr '\n' ' ' <<<"$foreign")"
+    else
+        pass "$(basename "$f"): $(stat -c %s "$f") bytes; DLLs: $(tr '\n' ' ' <<<"$dlls")"
+    fi
+done
+# The version block of each executable: the project's version in the fixed part (file and product
+# version, each as two words major.minor and patch.tweak) and in the UTF-16 strings as written in
+# VersionInfo.rci (a wrong code page in the resource compiler would garble the description), its
+# own file name; the manifest with the same version. k802.exe's manifest also asks for the common
+# controls 6.
+for f in "$exe" "$batch_exe"; do
+    name=$(basename "$f")
+    if perl -e '
+        use utf8;
+        local $/;
+        my ($file, $version, $name) = @ARGV;
+        open my $f, "<:raw", $file or exit 2;
+        my $d = <$f>;
+        for my $t ("選択した点・点マーカデータを円に変換します", "ProductName", "InternalName", "k802", $version, $name) {
+            exit 1 if index($d, pack("v*", unpack("U*", $t))) < 0;
+        }
+        my @n = (split(/\./, $version), 0, 0, 0, 0)[0 .. 3];
+        my @words = ($n[0] << 16 | $n[1], $n[2] << 16 | $n[3]);
+        exit 1 if index($d, pack("V*", 0xFEEF04BD, 0x00010000, @words, @words)) < 0;
+        exit 1 if index($d, "version=\"" . join(".", @n) . "\"") < 0 || index($d, "asInvoker") < 0;
+        exit 1 if $name eq "k802.exe" && index($d, "Microsoft.Windows.Common-Controls") < 0;
+    ' "$f" "$version" "$name"; then
+        pass "$name: version information $version with its Japanese description; manifest $version"
+    else
+        fail "$name: version information $version or manifest missing or garbled"
+    fi
+done
+
+wine_prefix_wait
+
+# The unit tests as CMake declares them, each executable under Wine (the mingw test preset names
+# Wine as the build's emulator, the prefix and the locale). A test that skips for want of code
+# page 932 fails there: it did not test what it is here for.
+echo "== unit tests under wine: ctest --preset mingw"
+if ctest --preset mingw --output-log "$work/ctest.log"; then
+    pass "unit tests under wine: $(grep -E 'tests passed' "$work/ctest.log" | tail -1)"
+else
+    fail "unit tests under wine (log: $work/ctest.log)"
+fi
+"$wineserver" -k >/dev/null 2>&1 || true
+
+echo "== the release: scripts/dist.sh"
+zip_file=$root/dist/k802-$version-win64.zip
+if ! scripts/dist.sh >"$work/dist.log" 2>&1; then
+    cat "$work/dist.log" >&2
+    echo "FAIL: scripts/dist.sh" >&2
+    exit 1
+fi
+listing=$(unzip -Z1 "$zip_file" | LC_ALL=C sort | tr '\n' ' ')
+wanted=$(printf "k802-$version/%s\n" "" k802.exe k802-batch.exe k802.bat readme.txt | LC_ALL=C sort | tr '\n' ' ')
+[ "$listing" = "$wanted" ] && pass "$(basename "$zip_file"): $listing" ||
+    fail "$(basename "$zip_file") holds $listing, not $wanted"
+(cd "$(dirname "$zip_file")" && sha256sum --quiet -c "$(basename "$zip_file").sha256") &&
+    pass "$(basename "$zip_file").sha256: sha256sum -c agrees" ||
+    fail "$(basename "$zip_file").sha256 does not check"
+mkdir -p "$release"
+unzip -q -j "$zip_file" -d "$release"
+# The release's executables, stripped by dist.sh, still carry their resources: a version block
+# (type 16) and a manifest (type 24), as objdump lists the resource directory.
+for f in "$release"/k802.exe "$release"/k802-batch.exe; do
+    types=$(x86_64-w64-mingw32-objdump -p "$f" | sed -n '/The .rsrc Resource Directory/,/Resources start/p' |
+        sed -n 's/^[0-9a-f]*   Entry: ID: 0x0000\(1[08]\),.*/\1/p' | sort | tr '\n' ' ')
+    [ "$types" = "10 18 " ] && pass "release $(basename "$f"): version and manifest resources (objdump -p)" ||
+        fail "release $(basename "$f"): resource types $types, not a version (10) and a manifest (18)"
+done
+printed=$("$wine" "$release/k802-batch.exe" --version 2>/dev/null | tr -d '\r')
+[ "$printed" = "k802-batch $version" ] && pass "k802-batch.exe --version: $printed" ||
+    fail "k802-batch.exe --version prints \"$printed\", not \"k802-batch $version\""
+# The readme quotes the help, two blanks in; blank lines stay empty.
+help=$("$wine" "$release/k802-batch.exe" --help 2>/dev/null | tr -d '\r' | sed 's/^./  &/')
+readme=$(tr -d '\r' <"$release/readme.txt")
+[ -n "$help" ] && [[ $readme == *"$help"* ]] && pass "readme.txt quotes k802-batch.exe --help" ||
+    fail "readme.txt does not quote k802-batch.exe --help as the program prints it"
+
+elapsed=$((SECONDS - started))
+if ((failures)); then
+    echo "== Windows release checks: $failures failure(s) in ${elapsed} s; logs in $work" >&2
+    exit 1
+fi
+echo "== Windows release checks passed in ${elapsed} s: $zip_file"
