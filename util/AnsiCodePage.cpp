@@ -1,5 +1,6 @@
 #include "util/AnsiCodePage.h"
 
+#include "util/Bytes.h"
 #include "util/Unicode.h"
 
 #include <cstdint>
@@ -109,7 +110,7 @@ char16_t* DecodeAnsiTable(const TAnsiTable& t, const unsigned char* p, const uns
                           char16_t* out) {
     while (p != end) {
         if (t.asciiIdentity) {
-            p = WidenAsciiBlocks(p, end, out);
+            p = WidenAsciiWords(p, end, out);
             if (p == end) break;
         }
         const unsigned char b = *p;

@@ -1,5 +1,6 @@
 #include "util/TextFile.h"
 
+#include "util/Bytes.h"
 #include "util/FileIO.h"
 
 #include <algorithm>
@@ -29,31 +30,10 @@ void SplitLines(const char16_t* text, std::size_t n, const TLineSink& line) {
     if (start < n) line(TTextLine(std::u16string_view(text + start, n - start)));
 }
 
-bool IsBreakByte(unsigned char b) {
-    return b == '\r' || b == '\n' || b == 0;
-}
-
 // What may follow the NUL that ends a text without anything being left unread: more NULs and
 // line breaks, as some programs pad a file with.
 bool IsPadding(char16_t c) {
     return c == 0 || c == u'\r' || c == u'\n';
-}
-
-// The first CR, LF or NUL byte, or end.
-const unsigned char* FindBreak(const unsigned char* p, const unsigned char* end) {
-    for (;;) {
-        // Skip eight bytes at a time while none of them is below 0x0E.
-        while (end - p >= 8) {
-            std::uint64_t v;
-            std::memcpy(&v, p, 8);
-            if ((v - 0x0E0E0E0E0E0E0E0Eu) & ~v & 0x8080808080808080u) break;
-            p += 8;
-        }
-        const unsigned char* const stop = end - p >= 8 ? p + 8 : end;
-        for (; p != stop; ++p)
-            if (IsBreakByte(*p)) return p;
-        if (p == end) return end;
-    }
 }
 
 // Turns the bytes of a text, fed block by block, into lines handed on one at a time, so that
@@ -156,7 +136,7 @@ private:
             if (*p == '\n') ++p;
         }
         while (p != end) {
-            const unsigned char* const stop = FindBreak(p, end);
+            const unsigned char* const stop = FindBreakByte(p, end);
             if (stop == end) {
                 pending_.append(reinterpret_cast<const char*>(p),
                                 static_cast<std::size_t>(end - p));
@@ -514,7 +494,7 @@ bool IsBreakUnit(char16_t c) {
 void BlankBreaks(char* p, char* end) {
     auto* q = reinterpret_cast<unsigned char*>(p);
     const auto* e = reinterpret_cast<const unsigned char*>(end);
-    while ((q = const_cast<unsigned char*>(FindBreak(q, e))) != e) *q++ = ' ';
+    while ((q = const_cast<unsigned char*>(FindBreakByte(q, e))) != e) *q++ = ' ';
 }
 
 } // namespace

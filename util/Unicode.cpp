@@ -1,5 +1,7 @@
 #include "util/Unicode.h"
 
+#include "util/Bytes.h"
+
 namespace k802 {
 
 char16_t* DecodeUtf8(const unsigned char* p, const unsigned char* end, char16_t* out) {
@@ -7,7 +9,7 @@ char16_t* DecodeUtf8(const unsigned char* p, const unsigned char* end, char16_t*
         const unsigned char b = *p;
         if (b < 0x80) {
             *out++ = b;
-            p = WidenAsciiBlocks(p + 1, end, out);
+            p = WidenAsciiWords(p + 1, end, out);
             continue;
         }
         // Lead byte: the number of continuation bytes and the range the first of them must lie
