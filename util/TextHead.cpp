@@ -53,7 +53,8 @@ TTextLoad LoadTextHead(const std::u16string& fileName, std::size_t maxBytes) {
         const bool cut = static_cast<std::size_t>(got) > maxBytes;
         bytes.resize(cut ? maxBytes : static_cast<std::size_t>(got));
         load = DecodeTextLines(bytes);
-        if (load.ok && cut && !load.lines.empty() && !TextEnds(bytes, load.encoding))
+        if (load.result == TReadResult::Read && cut && !load.lines.empty() &&
+            !TextEnds(bytes, load.encoding))
             load.lines.pop_back();
     } catch (const std::bad_alloc&) {
         load = TTextLoad();
