@@ -1,3 +1,6 @@
+// The ANSI code page's tables, built once from the system (or the built-in CP932), and the
+// decoders and encoders that run through them.
+
 #include "util/AnsiCodePage.h"
 
 #include "util/Bytes.h"

@@ -1,3 +1,6 @@
+// Text files read line by line through one line splitter, and written line by line a chunk at a
+// time.
+
 #include "util/TextFile.h"
 
 #include "util/Bytes.h"

@@ -1,3 +1,5 @@
+// The first lines of a text file, read up to a bound and never past a line cut by it.
+
 #include "util/TextHead.h"
 
 #include "util/FileIO.h"

@@ -1,3 +1,5 @@
+// The UTF-8 and UTF-16 decoders and the UTF-8 encoder.
+
 #include "util/Unicode.h"
 
 #include "util/Bytes.h"
