@@ -262,7 +262,7 @@ void TForm1::OpenDatFile() {
     if (ExistsFile(DatFile)) {
         const TTextLoad file = LoadTextHead(DatFile, kSettingsFileBytes);
         if (file.result == TReadResult::OutOfMemory) throw std::bad_alloc();
-        if (file.ok) settings = ParseSettings(file.lines, &DatNotes);
+        if (file.result == TReadResult::Read) settings = ParseSettings(file.lines, &DatNotes);
     }
     UseSettings(settings);
 }

@@ -84,7 +84,7 @@ struct DecodeRow {
 
 void Check(const DecodeRow& r) {
     const TTextLoad load = DecodeTextLines(r.bytes);
-    EXPECT_TRUE(load.ok);
+    EXPECT_EQ(load.result, TReadResult::Read);
     EXPECT_EQ(load.encoding, r.encoding) << Hex(r.bytes) << Name(load.encoding);
     EXPECT_EQ(load.lines, r.lines) << Hex(r.bytes) << "gave " << Show(load.lines);
 }
@@ -129,6 +129,10 @@ TEST(DecodeTextLines, Signatures) {
         {"\xFE\xFF\x30\x42\0\r\0b"sv, TTextEncoding::Utf16BE, {u"\u3042", u"b"}},
         {"\xFE\xFF\0a\0\0\0b"sv, TTextEncoding::Utf16BE, {u"a"}},
         {"\xFE\xFF\xD8\x3D\xDE\x00"sv, TTextEncoding::Utf16BE, {u"\U0001F600"}},
+        // A pair between a CR and a LF: the LF is a break of its own, not the end of a CR LF.
+        {"\xFF\xFE\r\0\x3D\xD8\x00\xDE\n\0b\0"sv,
+         TTextEncoding::Utf16LE,
+         {u"", u"\U0001F600", u"b"}},
     };
     for (const DecodeRow& r : rows) Check(r);
 }
@@ -447,25 +451,26 @@ TEST(LoadTextLines, FilesAndTheirFailures) {
     fs::create_directory(dir.Path(u"folder"));
 
     const TTextLoad utf8 = LoadTextLines(dir.Name(u"utf8.txt"));
-    EXPECT_TRUE(utf8.ok);
+    EXPECT_EQ(utf8.result, TReadResult::Read);
     EXPECT_EQ(utf8.encoding, TTextEncoding::Utf8);
     EXPECT_EQ(utf8.lines, (Lines{u"lg0", u"\u3042"}));
 
     const TTextLoad ansi = LoadTextLines(dir.Name(u"sjis.txt"));
-    EXPECT_TRUE(ansi.ok);
+    EXPECT_EQ(ansi.result, TReadResult::Read);
     EXPECT_EQ(ansi.encoding, TTextEncoding::Ansi);
     if (AnsiIsCp932()) {
         EXPECT_EQ(ansi.lines, (Lines{u"\u56F3\u5F62", u"lg0"}));
     }
 
     const TTextLoad empty = LoadTextLines(dir.Name(u"empty.txt"));
-    EXPECT_TRUE(empty.ok);
+    EXPECT_EQ(empty.result, TReadResult::Read);
     EXPECT_TRUE(empty.lines.empty());
 
     for (const std::u16string& name : {dir.Name(u"missing.txt"), dir.Name(u"folder"),
                                        dir.Name(u"missing/a.txt"), std::u16string()}) {
         const TTextLoad load = LoadTextLines(name);
-        EXPECT_FALSE(load.ok) << fs::path(name).string();
+        EXPECT_TRUE(load.result == TReadResult::NotFound || load.result == TReadResult::Failed)
+            << fs::path(name).string();
         EXPECT_TRUE(load.lines.empty());
     }
 }
@@ -629,6 +634,12 @@ TEST(ReadTextLines, FromMemoryInBlocksOfAnySize) {
          "a\0\0\0\r\0b\0"sv,
          TReadResult::StoppedAtNul},
         {"\xFE\xFF\0a\0\r\0\r\0\n"sv, TReadResult::Read},
+        {"\xFF\xFE\r\0\x3D\xD8\x00\xDE\n\0b\0"sv, TReadResult::Read},
+        // Half a pair or half a unit after the NUL stands for a character: something was left.
+        {"\xFF\xFE"
+         "a\0\0\0\x3D\xD8"sv,
+         TReadResult::StoppedAtNul},
+        {"\xFE\xFF\0a\0\0\0\n\0"sv, TReadResult::StoppedAtNul},
     };
     for (const auto& [bytes, result] : rows) {
         const TTextLoad whole = DecodeTextLines(bytes);
@@ -652,6 +663,37 @@ TEST(ReadTextLines, FromMemoryInBlocksOfAnySize) {
     }
 }
 
+// A long UTF-16 text is decoded a piece at a time: a pair, a CR LF or a run of lone high
+// surrogates falls across the end of a piece at every place near 16 Ki units (32 KiB).
+TEST(ReadTextLines, LongUtf16AcrossDecodingPieces) {
+    for (const bool big : {false, true}) {
+        for (std::size_t before = 16377; before <= 16387; ++before) {
+            const std::u16string text = std::u16string(before, u'a') + u"\U0001F600\r\n" +
+                                        u"\xD800\xD800\U0001F600b\r" + std::u16string(9, u'c') +
+                                        u"\r\r\n\xDBFF";
+            const Lines want = {std::u16string(before, u'a') + u"\U0001F600",
+                                u"\uFFFD\uFFFD\U0001F600b", std::u16string(9, u'c'), u"",
+                                u"\uFFFD"};
+            std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+            for (const char16_t c : text) {
+                const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+                bytes += big ? high : low;
+                bytes += big ? low : high;
+            }
+            for (const std::size_t block :
+                 {std::size_t{0}, std::size_t{4097}, std::size_t{32769}}) {
+                Lines lines;
+                EXPECT_EQ(ReadTextLines(
+                              bytes, block, [](const TTextStart&) {},
+                              [&](std::u16string_view line) { lines.emplace_back(line); }),
+                          TReadResult::Read);
+                EXPECT_TRUE(lines == want) << before << " units before, in blocks of " << block
+                                           << (big ? " big-endian" : "");
+            }
+        }
+    }
+}
+
 TEST(SaveTextLines, Utf8WithSignatureAndCrLf) {
     TScratchFolder dir;
     const std::u16string name = dir.Name(u"\u51FA\u529B.txt");
@@ -660,7 +702,7 @@ TEST(SaveTextLines, Utf8WithSignatureAndCrLf) {
     EXPECT_EQ(dir.Read(u"\u51FA\u529B.txt"),
               "\xEF\xBB\xBFhd\r\n\r\n\xE3\x81\x82 \xF0\x9F\x98\x80\r\nci 0 0 1\r\n");
     const TTextLoad back = LoadTextLines(name);
-    EXPECT_TRUE(back.ok);
+    EXPECT_EQ(back.result, TReadResult::Read);
     EXPECT_EQ(back.encoding, TTextEncoding::Utf8);
     EXPECT_EQ(back.lines, lines);
 

@@ -68,7 +68,6 @@ TEST(LoadTextHead, LinesThatEndWithinTheBound) {
         SCOPED_TRACE(r.what);
         dir.Write(u"k802.dat", r.bytes);
         const TTextLoad head = LoadTextHead(name, r.bound);
-        EXPECT_TRUE(head.ok);
         EXPECT_EQ(head.result, TReadResult::Read);
         EXPECT_EQ(head.lines, r.lines);
         // A file within the bound reads exactly as it does whole.
@@ -82,10 +81,8 @@ TEST(LoadTextHead, FilesThatCannotBeRead) {
     TScratchFolder dir;
     std::filesystem::create_directory(dir.Path(u"folder"));
     const TTextLoad missing = LoadTextHead(dir.Name(u"missing"), 64);
-    EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.result, TReadResult::NotFound);
     const TTextLoad folder = LoadTextHead(dir.Name(u"folder"), 64);
-    EXPECT_FALSE(folder.ok);
     EXPECT_EQ(folder.result, TReadResult::Failed);
 }
 

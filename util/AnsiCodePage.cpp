@@ -1,5 +1,9 @@
+// The ANSI code page's tables, built once from the system (or the built-in CP932), and the
+// decoders and encoders that run through them.
+
 #include "util/AnsiCodePage.h"
 
+#include "util/Bytes.h"
 #include "util/Unicode.h"
 
 #include <cstdint>
@@ -109,7 +113,7 @@ char16_t* DecodeAnsiTable(const TAnsiTable& t, const unsigned char* p, const uns
                           char16_t* out) {
     while (p != end) {
         if (t.asciiIdentity) {
-            p = WidenAsciiBlocks(p, end, out);
+            p = WidenAsciiWords(p, end, out);
             if (p == end) break;
         }
         const unsigned char b = *p;

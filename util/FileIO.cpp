@@ -1,3 +1,6 @@
+// The file read block by block and the file replaced in one step, with the temporary names the
+// replacement writes under.
+
 #include "util/FileIO.h"
 
 #include "util/Path.h"

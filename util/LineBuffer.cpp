@@ -1,3 +1,5 @@
+// The line buffer's blocks: where each line is placed, read back and dropped.
+
 #include "util/LineBuffer.h"
 
 #include "util/Unicode.h"

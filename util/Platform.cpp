@@ -1,3 +1,6 @@
+// The Windows and the Linux side of each platform call: paths, files, the folder lock and the
+// Escape key.
+
 #include "util/Platform.h"
 
 #include "util/Path.h"

@@ -1,5 +1,9 @@
+// Text files read line by line through one line splitter, and written line by line a chunk at a
+// time.
+
 #include "util/TextFile.h"
 
+#include "util/Bytes.h"
 #include "util/FileIO.h"
 
 #include <algorithm>
@@ -17,51 +21,98 @@ using TStartSink = std::function<void(const TTextStart&)>;
 using TLineSink = std::function<void(const TTextLine&)>;
 using TTextSink = std::function<void(std::u16string_view)>;
 
-void SplitLines(const char16_t* text, std::size_t n, const TLineSink& line) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const char16_t c = text[i];
-        if (c != u'\r' && c != u'\n') continue;
-        line(TTextLine(std::u16string_view(text + start, i - start)));
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-        start = i + 1;
-    }
-    if (start < n) line(TTextLine(std::u16string_view(text + start, n - start)));
-}
-
-bool IsBreakByte(unsigned char b) {
-    return b == '\r' || b == '\n' || b == 0;
-}
-
 // What may follow the NUL that ends a text without anything being left unread: more NULs and
 // line breaks, as some programs pad a file with.
-bool IsPadding(char16_t c) {
-    return c == 0 || c == u'\r' || c == u'\n';
+template <class Unit>
+constexpr bool IsPadding(Unit c) {
+    return c == 0 || c == Unit('\r') || c == Unit('\n');
 }
 
-// The first CR, LF or NUL byte, or end.
-const unsigned char* FindBreak(const unsigned char* p, const unsigned char* end) {
-    for (;;) {
-        // Skip eight bytes at a time while none of them is below 0x0E.
-        while (end - p >= 8) {
-            std::uint64_t v;
-            std::memcpy(&v, p, 8);
-            if ((v - 0x0E0E0E0E0E0E0E0Eu) & ~v & 0x8080808080808080u) break;
-            p += 8;
-        }
-        const unsigned char* const stop = end - p >= 8 ? p + 8 : end;
-        for (; p != stop; ++p)
-            if (IsBreakByte(*p)) return p;
-        if (p == end) return end;
-    }
+// The first CR, LF or NUL in [p, end), or end.
+const char* FindBreak(const char* p, const char* end) {
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(p);
+    return p + (FindBreakByte(bytes, reinterpret_cast<const unsigned char*>(end)) - bytes);
 }
+const char16_t* FindBreak(const char16_t* p, const char16_t* end) {
+    while (p != end && *p != u'\r' && *p != u'\n' && *p != 0) ++p;
+    return p;
+}
+
+// The one line splitter, for bytes and for UTF-16 units alike: a text fed piece by piece is cut
+// at CR LF, a lone CR or a lone LF, and a NUL ends it. A line that lies whole in a piece is handed
+// on where it lies; only a line cut by the end of a piece is gathered, and a CR at the end of a
+// piece waits to see whether the next one opens with its LF. A NUL hands on the line before it
+// only when that line holds something, as a text's end does.
+template <class Unit>
+class TBreakSplitter {
+public:
+    using TView = std::basic_string_view<Unit>;
+
+    template <class Emit>
+    void Feed(const Unit* p, const Unit* end, const Emit& emit) {
+        if (ended_) return NoteAfterNul(p, end);
+        if (p == end) return;
+        if (afterCr_) {
+            afterCr_ = false;
+            if (*p == Unit('\n')) ++p;
+        }
+        while (p != end) {
+            const Unit* const stop = FindBreak(p, end);
+            if (stop == end) {
+                pending_.append(p, static_cast<std::size_t>(end - p));
+                return;
+            }
+            const bool nul = *stop == 0;
+            if (pending_.empty()) {
+                if (!nul || stop != p) emit(TView(p, static_cast<std::size_t>(stop - p)));
+            } else {
+                pending_.append(p, static_cast<std::size_t>(stop - p));
+                emit(TView(pending_));
+                pending_.clear();
+            }
+            if (nul) {
+                ended_ = true;
+                return NoteAfterNul(stop + 1, end);
+            }
+            p = stop + 1;
+            if (*stop == Unit('\r')) {
+                if (p == end) {
+                    afterCr_ = true; // the LF of a CR LF may open the next piece
+                    return;
+                }
+                if (*p == Unit('\n')) ++p;
+            }
+        }
+    }
+
+    // Hands on the last line when no break ended it.
+    template <class Emit>
+    void Finish(const Emit& emit) {
+        if (!ended_ && !pending_.empty()) emit(TView(pending_));
+        pending_.clear();
+    }
+
+    // Whether a NUL ended the text before its end: something other than padding came after it,
+    // and was not handed on.
+    bool LeftAfterNul() const { return leftAfterNul_; }
+
+private:
+    void NoteAfterNul(const Unit* p, const Unit* end) {
+        leftAfterNul_ = leftAfterNul_ || std::any_of(p, end, [](Unit c) { return !IsPadding(c); });
+    }
+
+    std::basic_string<Unit> pending_; // a line not yet ended
+    bool afterCr_ = false;            // the last line ended with CR: a LF next belongs to it
+    bool ended_ = false;              // a NUL was met
+    bool leftAfterNul_ = false;
+};
 
 // Turns the bytes of a text, fed block by block, into lines handed on one at a time, so that
 // nothing held grows with the file but the longest line. In UTF-8 and in the double-byte code
 // pages CR, LF and NUL bytes are never part of another character: a byte text is split before it
-// is decoded, and a line is decoded only when its reader asks for its text. UTF-16 is decoded as
-// it comes and split into lines of text. Only a code page the table cannot describe is gathered
-// whole and decoded in one go.
+// is decoded, and a line is decoded only when its reader asks for its text. UTF-16 is decoded a
+// slice at a time and split as text. Only a code page the table cannot describe is gathered whole
+// and decoded in one go.
 class TLineSplitter {
 public:
     TLineSplitter(std::uint64_t size, const TStartSink& start, const TLineSink& line)
@@ -78,26 +129,28 @@ public:
         }
     }
 
-    // Whether a NUL ended the text before its end: something other than padding came after it,
-    // and was not handed over.
-    bool LeftAfterNul() const { return leftAfterNul_; }
+    bool LeftAfterNul() const { return bytes_.LeftAfterNul() || units_.LeftAfterNul(); }
 
     void Finish() {
         if (!started_) StartWithHead();
         if (whole_) {
-            DecodeWhole();
-        } else if (utf16_) {
-            // A high surrogate without its low one and half a unit each stand for a character.
-            if (high_ != 0) Unit(kReplacementChar, true);
-            if (oddByte_) Unit(kReplacementChar, true);
-            if (!ended_ && !units_.empty()) line_(TTextLine(std::u16string_view(units_)));
-        } else if (!ended_ && !pending_.empty()) {
-            const auto* p = reinterpret_cast<const unsigned char*>(pending_.data());
-            EmitLine(p, p + pending_.size());
+            std::u16string text;
+            DecodeAnsi(gathered_, text);
+            std::string().swap(gathered_);
+            units_.Feed(text.data(), text.data() + text.size(), TextLine());
+        } else if (utf16_ && carried_ > 0) {
+            // Half a unit, or a high surrogate with nothing after it: each stands for a character.
+            DecodeUnits(carry_, carry_ + carried_);
+            carried_ = 0;
         }
+        bytes_.Finish(ByteLine());
+        units_.Finish(TextLine());
     }
 
 private:
+    // UTF-16 is decoded this many bytes at a time.
+    static constexpr std::size_t kSlice = 32 * 1024;
+
     void StartWithHead() {
         const std::string head = std::move(head_);
         const auto* p = reinterpret_cast<const unsigned char*>(head.data());
@@ -111,7 +164,7 @@ private:
             return static_cast<std::size_t>(end - p) >= signature.size() &&
                    std::memcmp(p, signature.begin(), signature.size()) == 0;
         };
-        TTextEncoding& encoding = encoding_;
+        TTextEncoding encoding = TTextEncoding::Ansi;
         if (has({0xEF, 0xBB, 0xBF})) {
             encoding = TTextEncoding::Utf8;
             p += 3;
@@ -121,8 +174,6 @@ private:
         } else if (has({0xFE, 0xFF})) {
             encoding = TTextEncoding::Utf16BE;
             p += 2;
-        } else {
-            encoding = TTextEncoding::Ansi;
         }
         if (encoding == TTextEncoding::Ansi) {
             ansi_ = &AnsiTable();
@@ -135,6 +186,7 @@ private:
         } else {
             utf16_ = true;
             bigEndian_ = encoding == TTextEncoding::Utf16BE;
+            decoded_ = std::make_unique<char16_t[]>(kSlice / 2);
         }
         start_(TTextStart{
             encoding,
@@ -144,112 +196,71 @@ private:
     }
 
     void Process(const unsigned char* p, const unsigned char* end) {
-        if (whole_) {
-            pending_.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
-            return;
+        if (whole_)
+            gathered_.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+        else if (utf16_)
+            ProcessUtf16(p, end);
+        else
+            bytes_.Feed(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end),
+                        ByteLine());
+    }
+
+    // The bytes of a unit or of a surrogate pair that the end of a block cut wait in carry_ and
+    // are completed from the next block first.
+    void ProcessUtf16(const unsigned char* p, const unsigned char* end) {
+        while (carried_ > 0 && p != end) {
+            unsigned char joined[4];
+            std::memcpy(joined, carry_, carried_);
+            const std::size_t take = std::min(4 - carried_, static_cast<std::size_t>(end - p));
+            std::memcpy(joined + carried_, p, take);
+            p += take;
+            const std::size_t n = carried_ + take;
+            carried_ = 0;
+            WholeUnits(joined, joined + n);
         }
-        if (utf16_) return ProcessUtf16(p, end);
-        if (ended_) return NoteAfterNul(p, end);
-        if (p == end) return;
-        if (afterCr_) {
-            afterCr_ = false;
-            if (*p == '\n') ++p;
-        }
-        while (p != end) {
-            const unsigned char* const stop = FindBreak(p, end);
-            if (stop == end) {
-                pending_.append(reinterpret_cast<const char*>(p),
-                                static_cast<std::size_t>(end - p));
-                return;
-            }
-            const bool nul = *stop == 0;
-            if (pending_.empty()) {
-                if (!nul || stop != p) EmitLine(p, stop);
-            } else {
-                pending_.append(reinterpret_cast<const char*>(p),
-                                static_cast<std::size_t>(stop - p));
-                const auto* q = reinterpret_cast<const unsigned char*>(pending_.data());
-                EmitLine(q, q + pending_.size());
-                pending_.clear();
-            }
-            if (nul) {
-                ended_ = true; // a NUL ends the text
-                return NoteAfterNul(stop + 1, end);
-            }
-            p = stop + 1;
-            if (*stop == '\r') {
-                if (p == end) {
-                    afterCr_ = true; // the LF of a CR LF may open the next block
-                    return;
-                }
-                if (*p == '\n') ++p;
-            }
+        if (p != end) WholeUnits(p, end);
+    }
+
+    // Decodes the whole units of [p, end) but for a high surrogate at the end, whose low one may
+    // open the next block; what is left waits in carry_ (which is empty on entry).
+    void WholeUnits(const unsigned char* p, const unsigned char* end) {
+        const unsigned char* stop = p + ((end - p) & ~std::ptrdiff_t{1});
+        if (stop - p >= 2 && IsHighSurrogate(UnitAt(stop - 2))) stop -= 2;
+        carried_ = static_cast<std::size_t>(end - stop);
+        std::memcpy(carry_, stop, carried_);
+        while (p != stop) {
+            // Nor does a slice end in a high surrogate: one that then ends a slice is followed
+            // by another high surrogate, and is lone.
+            const unsigned char* cut = stop - p > std::ptrdiff_t{kSlice} ? p + kSlice : stop;
+            if (cut != stop && IsHighSurrogate(UnitAt(cut - 2))) cut -= 2;
+            DecodeUnits(p, cut);
+            p = cut;
         }
     }
 
-    // UTF-16 by the rules of DecodeUtf16, a unit at a time: a surrogate pair may be cut by the
-    // end of a block, and so may a unit.
-    void ProcessUtf16(const unsigned char* p, const unsigned char* end) {
-        if (oddByte_ && p != end) {
-            const unsigned char pair[2] = {firstByte_, *p++};
-            oddByte_ = false;
-            Code(UnitAt(pair));
-        }
-        for (; end - p >= 2; p += 2) Code(UnitAt(p));
-        if (p != end) {
-            oddByte_ = true;
-            firstByte_ = *p;
-        }
+    // Decodes by the rules of DecodeUtf16 and splits what it gives.
+    void DecodeUnits(const unsigned char* p, const unsigned char* end) {
+        char16_t* const out = decoded_.get();
+        units_.Feed(out, DecodeUtf16(p, end, bigEndian_, out), TextLine());
     }
 
     char16_t UnitAt(const unsigned char* q) const {
         return static_cast<char16_t>(bigEndian_ ? (q[0] << 8) | q[1] : q[0] | (q[1] << 8));
     }
 
-    // One code unit as it was read: a high surrogate waits for the unit after it.
-    void Code(char16_t c) {
-        if (ended_) return Unit(c, false);
-        if (high_ != 0) {
-            const char16_t high = high_;
-            high_ = 0;
-            if (IsLowSurrogate(c)) {
-                units_.push_back(high);
-                units_.push_back(c);
-                return;
-            }
-            Unit(kReplacementChar, false);
-            if (ended_) return;
+    // Hand a line on: bytes, to be decoded when their text is asked for, or text.
+    struct TByteLine {
+        const TLineSplitter* self;
+        void operator()(std::string_view bytes) const {
+            self->line_(TTextLine(bytes, self->asciiAsIs_, &DecodeLine, self));
         }
-        if (IsHighSurrogate(c)) {
-            high_ = c;
-            return;
-        }
-        Unit(IsLowSurrogate(c) ? kReplacementChar : c, false);
-    }
-
-    // One decoded character: a line break ends the line, a NUL the text.
-    void Unit(char16_t c, bool last) {
-        if (ended_) {
-            leftAfterNul_ = leftAfterNul_ || !IsPadding(c);
-            return;
-        }
-        if (afterCr_) {
-            afterCr_ = false;
-            if (c == u'\n') return;
-        }
-        if (c == u'\r' || c == u'\n') {
-            line_(TTextLine(std::u16string_view(units_)));
-            units_.clear();
-            afterCr_ = c == u'\r';
-        } else if (c == 0) {
-            if (!units_.empty()) line_(TTextLine(std::u16string_view(units_)));
-            units_.clear();
-            ended_ = true;
-        } else {
-            units_.push_back(c);
-        }
-        (void)last;
-    }
+    };
+    struct TUnitLine {
+        const TLineSplitter* self;
+        void operator()(std::u16string_view text) const { self->line_(TTextLine(text)); }
+    };
+    TByteLine ByteLine() const { return {this}; }
+    TUnitLine TextLine() const { return {this}; }
 
     static std::u16string_view DecodeLine(const void* self, std::string_view bytes) {
         return static_cast<const TLineSplitter*>(self)->Decode(bytes);
@@ -266,33 +277,9 @@ private:
         return std::u16string_view(out, static_cast<std::size_t>(outEnd - out));
     }
 
-    void EmitLine(const unsigned char* p, const unsigned char* end) {
-        line_(TTextLine(
-            std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)),
-            asciiAsIs_, &DecodeLine, this));
-    }
-
-    void DecodeWhole() {
-        std::u16string text;
-        DecodeAnsi(pending_, text);
-        std::string().swap(pending_);
-        const std::size_t nul = text.find(u'\0');
-        if (nul != std::u16string::npos)
-            leftAfterNul_ = std::any_of(text.begin() + static_cast<std::ptrdiff_t>(nul), text.end(),
-                                        [](char16_t c) { return !IsPadding(c); });
-        SplitLines(text.data(), nul == std::u16string::npos ? text.size() : nul, line_);
-    }
-
-    void NoteAfterNul(const unsigned char* p, const unsigned char* end) {
-        leftAfterNul_ = leftAfterNul_ || std::any_of(p, end, [](unsigned char b) {
-                            return !IsPadding(static_cast<char16_t>(b));
-                        });
-    }
-
     const std::uint64_t size_;
     const TStartSink& start_;
     const TLineSink& line_;
-    TTextEncoding encoding_ = TTextEncoding::Ansi;
     const TAnsiTable* ansi_ = nullptr;
     bool started_ = false;
     bool whole_ = false;     // gather everything, decode at the end
@@ -300,15 +287,13 @@ private:
     bool asciiAsIs_ = false; // an ASCII byte is its own character and part of no other
     bool utf16_ = false;
     bool bigEndian_ = false;
-    bool afterCr_ = false; // the last line ended with CR: a LF next belongs to it
-    bool ended_ = false;   // a NUL was met
-    bool leftAfterNul_ = false;
-    bool oddByte_ = false; // firstByte_ waits for the second byte of its unit
-    unsigned char firstByte_ = 0;
-    char16_t high_ = 0;    // a high surrogate waiting for its low one
     std::string head_;     // the first bytes, until the signature can be told
-    std::string pending_;  // bytes of a line not yet ended, or the whole text
-    std::u16string units_; // UTF-16: the line not yet ended
+    std::string gathered_; // the whole text of a code page decoded in one go
+    TBreakSplitter<char> bytes_;
+    TBreakSplitter<char16_t> units_;
+    std::unique_ptr<char16_t[]> decoded_; // UTF-16: a slice decoded
+    unsigned char carry_[3] = {};         // UTF-16: the bytes a block's end cut off
+    std::size_t carried_ = 0;
     mutable std::u16string scratch_;
 };
 
@@ -414,8 +399,7 @@ TTextLoad LoadTextLines(const std::u16string& fileName) {
     TTextLoad load;
     const TLoadSinks sinks(load);
     const TReadResult result = ReadLines(fileName, sinks.start, sinks.line);
-    load.ok = result == TReadResult::Read || result == TReadResult::StoppedAtNul;
-    if (!load.ok) load = TTextLoad();
+    if (result != TReadResult::Read && result != TReadResult::StoppedAtNul) load = TTextLoad();
     load.result = result;
     return load;
 }
@@ -427,7 +411,6 @@ TTextLoad DecodeTextLines(std::string_view bytes) {
         TLineSplitter splitter(bytes.size(), sinks.start, sinks.line);
         splitter.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         splitter.Finish();
-        load.ok = true;
         load.result = TReadResult::Read;
     } catch (...) {
         load.lines.clear();
@@ -514,7 +497,7 @@ bool IsBreakUnit(char16_t c) {
 void BlankBreaks(char* p, char* end) {
     auto* q = reinterpret_cast<unsigned char*>(p);
     const auto* e = reinterpret_cast<const unsigned char*>(end);
-    while ((q = const_cast<unsigned char*>(FindBreak(q, e))) != e) *q++ = ' ';
+    while ((q = const_cast<unsigned char*>(FindBreakByte(q, e))) != e) *q++ = ' ';
 }
 
 } // namespace

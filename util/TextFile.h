@@ -33,7 +33,8 @@ enum class TReadResult {
 };
 
 struct TTextLoad {
-    bool ok = false; // the file could be opened and read (up to a NUL, if one ends the text)
+    // Read or StoppedAtNul: the file could be opened and read (up to a NUL, if one ends the
+    // text); any other result comes with no lines.
     TReadResult result = TReadResult::NotFound;
     TTextEncoding encoding = TTextEncoding::Ansi;
     std::vector<std::u16string> lines;
@@ -41,11 +42,11 @@ struct TTextLoad {
 
 // Reads the whole file. The signature picks the encoding and is not part of the text; lines end
 // at CR LF, a lone CR or a lone LF; a break at the very end adds no line; a NUL ends the text.
-// Malformed bytes decode to U+FFFD. A missing or unreadable file gives ok = false and no lines.
+// Malformed bytes decode to U+FFFD. A missing or unreadable file gives no lines.
 TTextLoad LoadTextLines(const std::u16string& fileName);
 
-// Decodes bytes already in memory by the same rules as LoadTextLines (ok is false only when
-// memory ran out).
+// Decodes bytes already in memory by the same rules as LoadTextLines: the result is Read, even
+// when a NUL ended the text early, or OutOfMemory, with no lines.
 TTextLoad DecodeTextLines(std::string_view bytes);
 
 // What a reader of lines learns before the first line: the encoding, and enough to estimate what

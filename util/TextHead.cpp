@@ -1,3 +1,5 @@
+// The first lines of a text file, read up to a bound and never past a line cut by it.
+
 #include "util/TextHead.h"
 
 #include "util/FileIO.h"
@@ -53,7 +55,8 @@ TTextLoad LoadTextHead(const std::u16string& fileName, std::size_t maxBytes) {
         const bool cut = static_cast<std::size_t>(got) > maxBytes;
         bytes.resize(cut ? maxBytes : static_cast<std::size_t>(got));
         load = DecodeTextLines(bytes);
-        if (load.ok && cut && !load.lines.empty() && !TextEnds(bytes, load.encoding))
+        if (load.result == TReadResult::Read && cut && !load.lines.empty() &&
+            !TextEnds(bytes, load.encoding))
             load.lines.pop_back();
     } catch (const std::bad_alloc&) {
         load = TTextLoad();

@@ -1,4 +1,8 @@
+// The UTF-8 and UTF-16 decoders and the UTF-8 encoder.
+
 #include "util/Unicode.h"
+
+#include "util/Bytes.h"
 
 namespace k802 {
 
@@ -7,7 +11,7 @@ char16_t* DecodeUtf8(const unsigned char* p, const unsigned char* end, char16_t*
         const unsigned char b = *p;
         if (b < 0x80) {
             *out++ = b;
-            p = WidenAsciiBlocks(p + 1, end, out);
+            p = WidenAsciiWords(p + 1, end, out);
             continue;
         }
         // Lead byte: the number of continuation bytes and the range the first of them must lie

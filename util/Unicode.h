@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -25,21 +24,6 @@ inline bool IsAscii(std::u16string_view text) {
     char16_t any = 0;
     for (char16_t c : text) any |= c;
     return any < 0x80;
-}
-
-// Most of a drawing's text is ASCII: widens the ASCII bytes at p eight at a time, as long as a
-// whole block of eight is ASCII, and returns where it stopped (out moves on as far).
-inline const unsigned char* WidenAsciiBlocks(const unsigned char* p, const unsigned char* end,
-                                             char16_t*& out) {
-    while (end - p >= 8) {
-        std::uint64_t block;
-        std::memcpy(&block, p, 8);
-        if (block & 0x8080808080808080u) break;
-        for (int i = 0; i < 8; ++i) out[i] = p[i];
-        p += 8;
-        out += 8;
-    }
-    return p;
 }
 
 // Decode [p, end) into out, which has room for one unit per byte (UTF-8) or per two bytes plus
