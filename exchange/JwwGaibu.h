@@ -158,6 +158,12 @@ constexpr int EntKindSolidD = 13;
 constexpr int EntKindSolidO = 14;
 constexpr int EntKindSolidG = 15;
 
+// The longest font name the reader takes. A font name is a face name of a few dozen characters,
+// and every text after it holds a copy of it: a name of megabytes would cost as much again for
+// every text. No host writes one, so a file that holds one is refused as unreadable (TempRead
+// Failed) rather than read at that cost or read altered.
+inline constexpr std::size_t kMaxFontName = 255;
+
 // How the last OpenTempFile went, so that a run never answers a file it has not seen whole.
 enum class TTempRead {
     None,    // no exchange file read yet

@@ -205,10 +205,7 @@ void SplitTokens(std::string_view line, TTokensOf<char>& tokens) {
 
 namespace {
 
-// A font name is a face name of a few dozen characters, and every text after it holds a copy of
-// it: a name of megabytes would cost as much again for every text. No host writes one, so a file
-// that holds one is refused as unreadable rather than read at that cost or read altered.
-constexpr std::size_t kMaxFontName = 255;
+// Thrown by a record rule for a record no host writes: the reading ends as failed.
 struct TUnreadableRecord {};
 
 struct TPoint {

@@ -441,17 +441,20 @@ inline bool Finite(std::initializer_list<double> values) {
 
 // Whether the round-trip rules cover g: what they keep out of their stores because the command
 // file cannot carry it (layer groups and layers outside 0..15, a current text style outside
-// 0..10, control characters in texts and fonts, "<>" as a font), and numbers that are not finite
+// 0..10, control characters in texts and fonts, "<>" as a font, a font name the reader refuses
+// for its length), and numbers that are not finite
 // (written as "NAN" or "INF", read back as 0), the length of a dimension with a blank text
 // included.
 inline bool RoundTripCovers(const TJGdata& g) {
-    if (g.CurMjs < 0 || g.CurMjs > 10 || HasControl(g.CurFont)) return false;
+    if (g.CurMjs < 0 || g.CurMjs > 10 || HasControl(g.CurFont) || g.CurFont.size() > kMaxFontName)
+        return false;
     bool covered = true;
     const auto att = [&](const TJwwEntAttr& a) {
         covered &= a.LGrp >= 0 && a.LGrp < 16 && a.Lay >= 0 && a.Lay < 16;
     };
     const auto text = [&](const TJwwEntText& t) {
-        covered &= !HasControl(t.st) && !HasControl(t.fo) && t.fo != u"<>";
+        covered &=
+            !HasControl(t.st) && !HasControl(t.fo) && t.fo != u"<>" && t.fo.size() <= kMaxFontName;
         covered &= Finite({t.x1, t.y1, t.x2, t.y2, t.mw, t.mh, t.md});
     };
     for (int i = 0; i < g.EntN && covered; ++i) {

@@ -137,7 +137,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "a text cut short by a NUL was taken as whole");
         return 0;
     }
-    ReadExchange(g, bytes, 0);
+    if (!TJGdataAccess::OpenTempText(g, bytes, 0)) {
+        // Refused only for a font name longer than the reader takes: a line "cn..." that long.
+        const bool longFont =
+            std::any_of(whole.lines.begin(), whole.lines.end(), [](const auto& l) {
+                return l.size() > kMaxFontName && l.find(u"cn") != std::u16string::npos;
+            });
+        Check(longFont && g.TempRead == TTempRead::Failed && !g.OutOfMemory,
+              "text in memory was not read");
+        return 0;
+    }
     Check(g.MojiCode == (whole.encoding == TTextEncoding::Utf8), "MojiCode not set by signature");
     CheckStore(g);
     CheckReaderStore(g);
