@@ -11,7 +11,7 @@
 
 #include "util/MyFunc.h"
 
-#include <cmath>
+#include <initializer_list>
 #include <string_view>
 
 namespace k802 {
@@ -34,6 +34,24 @@ bool SendOnChange(TJGdata& jg, bool& due, T& sent, const T& value, const char (&
     sent = value;
     due = false;
     return true;
+}
+
+// An entity line: the keyword (none for a plain line) and the numbers, and a code after them for
+// the kinds that take one.
+template <size_t N>
+void SendNumbers(TJGdata& jg, const char (&keyword)[N], std::initializer_list<double> values) {
+    TLine line(keyword);
+    for (const double v : values) line.Real(v);
+    PutLine(jg, line);
+}
+
+template <size_t N>
+void SendNumbers(TJGdata& jg, const char (&keyword)[N], std::initializer_list<double> values,
+                 int code) {
+    TLine line(keyword);
+    for (const double v : values) line.Real(v);
+    line.Int(code);
+    PutLine(jg, line);
 }
 
 } // namespace
@@ -83,35 +101,24 @@ void TJGdata::S_Wid(int wid) {
 void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
     Guarded(*this, [&] {
         if (mode == 1) col = GetColorItems(col);
-        const TTextStyle style =
+        const TTextStyle s =
             ValidTextStyle({mjs, mw, mh, md, col}, {CurMjs, CurMjsW, CurMjsH, CurMjsD, CurMjsC});
-        mjs = style.mjs;
-        mw = style.mw;
-        mh = style.mh;
-        md = style.md;
-        col = style.col;
         const bool sizesDiffer =
-            mjs == 0 && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC);
-        if (!w_FlgMjs && mjs == w_Mjs && !sizesDiffer) return;
+            s.mjs == 0 && (s.mw != w_MjsW || s.mh != w_MjsH || s.md != w_MjsD || s.col != w_MjsC);
+        if (!w_FlgMjs && s.mjs == w_Mjs && !sizesDiffer) return;
         TLine line("cn");
-        if (mjs == 0) {
+        if (s.mjs == 0) {
             line.Add('0');
-            line.Real(mw);
-            line.Real(mh);
-            line.Real(md);
-            line.Real(static_cast<double>(col));
+            for (const double v : {s.mw, s.mh, s.md, static_cast<double>(s.col)}) line.Real(v);
             PutLine(*this, line);
-            w_MjsW = mw;
-            w_MjsH = mh;
-            w_MjsD = md;
-            w_MjsC = col;
+            w_MjsW = s.mw, w_MjsH = s.mh, w_MjsD = s.md, w_MjsC = s.col;
         } else {
             // Styles 1..10 take their sizes and colour from the host's own style table. (A current
             // style outside 0..10 read from the exchange file is passed on in the same form.)
-            line.Glued(mjs);
+            line.Glued(s.mjs);
             PutLine(*this, line);
         }
-        w_Mjs = mjs;
+        w_Mjs = s.mjs;
         w_FlgMjs = false;
     });
 }
@@ -184,14 +191,7 @@ void TJGdata::S_Attr(int at1, int at2, int at3, int at4, int at5) {
 }
 
 void TJGdata::S_Area() {
-    Guarded(*this, [&] {
-        TLine line("hn");
-        line.Real(AreaX1);
-        line.Real(AreaY1);
-        line.Real(AreaX2);
-        line.Real(AreaY2);
-        PutLine(*this, line);
-    });
+    Guarded(*this, [&] { SendNumbers(*this, "hn", {AreaX1, AreaY1, AreaX2, AreaY2}); });
 }
 
 // ---------------------------------------------------------------- entity commands
@@ -199,61 +199,33 @@ void TJGdata::S_Area() {
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
     Guarded(*this, [&] {
         if (!DrawsLine(x1, y1, x2, y2)) return;
-        TLine line;
-        line.Real(x1);
-        line.Real(y1);
-        line.Real(x2);
-        line.Real(y2);
-        PutLine(*this, line);
+        SendNumbers(*this, "", {x1, y1, x2, y2});
     });
 }
 
 void TJGdata::S_Ten(double x, double y) {
-    Guarded(*this, [&] {
-        TLine line("pt");
-        line.Real(x);
-        line.Real(y);
-        PutLine(*this, line);
-    });
+    Guarded(*this, [&] { SendNumbers(*this, "pt", {x, y}); });
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) {
     Guarded(*this, [&] {
         cod = ValidMarkerCode(cod);
         bai = ValidMarkerSize(bai);
-        TLine line("pt");
-        line.Real(x);
-        line.Real(y);
-        line.Real(bai);
-        line.Real(ang);
-        line.Int(cod);
-        PutLine(*this, line);
+        SendNumbers(*this, "pt", {x, y, bai, ang}, cod);
     });
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
     Guarded(*this, [&] {
         if (!DrawsCircle(r)) return;
-        TLine line("ci");
-        line.Real(x);
-        line.Real(y);
-        line.Real(r);
-        PutLine(*this, line);
+        SendNumbers(*this, "ci", {x, y, r});
     });
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
     Guarded(*this, [&] {
         if (!DrawsArc(r, h)) return;
-        TLine line("ci");
-        line.Real(x);
-        line.Real(y);
-        line.Real(r);
-        line.Real(sa);
-        line.Real(ea);
-        line.Real(h);
-        line.Real(ka);
-        PutLine(*this, line);
+        SendNumbers(*this, "ci", {x, y, r, sa, ea, h, ka});
     });
 }
 
@@ -300,26 +272,14 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
     Guarded(*this, [&] {
         if (!DrawsLine(x1, y1, x2, y2)) return;
-        TLine line("sl");
-        line.Real(x1);
-        line.Real(y1);
-        line.Real(x2);
-        line.Real(y2);
-        PutLine(*this, line);
+        SendNumbers(*this, "sl", {x1, y1, x2, y2});
     });
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
     Guarded(*this, [&] {
         if (!DrawsSolid3(x1, y1, x2, y2, x3, y3)) return;
-        TLine line("sl");
-        line.Real(x1);
-        line.Real(y1);
-        line.Real(x2);
-        line.Real(y2);
-        line.Real(x3);
-        line.Real(y3);
-        PutLine(*this, line);
+        SendNumbers(*this, "sl", {x1, y1, x2, y2, x3, y3});
     });
 }
 
@@ -333,16 +293,7 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
             const auto [a, b, d, unused] = c.at;
             return S_Solid3(x[a], y[a], x[b], y[b], x[d], y[d]);
         }
-        TLine line("sl");
-        line.Real(x1);
-        line.Real(y1);
-        line.Real(x2);
-        line.Real(y2);
-        line.Real(x3);
-        line.Real(y3);
-        line.Real(x4);
-        line.Real(y4);
-        PutLine(*this, line);
+        SendNumbers(*this, "sl", {x1, y1, x2, y2, x3, y3, x4, y4});
     });
 }
 
@@ -350,10 +301,7 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
                        int cod) {
     Guarded(*this, [&] {
         if (!DrawsSolidC(r, h, cod)) return;
-        TLine line("sc");
-        for (double v : {x, y, r, h, ka, sa, da}) line.Real(v);
-        line.Int(cod);
-        PutLine(*this, line);
+        SendNumbers(*this, "sc", {x, y, r, h, ka, sa, da}, cod);
     });
 }
 
@@ -361,10 +309,7 @@ void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double
                        int cod) {
     Guarded(*this, [&] {
         if (!DrawsSolidD(r, h, cod)) return;
-        TLine line("se");
-        for (double v : {x, y, r, h, ka, sa, da}) line.Real(v);
-        line.Int(cod);
-        PutLine(*this, line);
+        SendNumbers(*this, "se", {x, y, r, h, ka, sa, da}, cod);
     });
 }
 
@@ -372,9 +317,7 @@ void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double
                        double ri) {
     Guarded(*this, [&] {
         if (!DrawsRing(r, h, ri)) return;
-        TLine line("so");
-        for (double v : {x, y, r, h, ka, sa, da, ri}) line.Real(v);
-        PutLine(*this, line);
+        SendNumbers(*this, "so", {x, y, r, h, ka, sa, da, ri});
     });
 }
 
@@ -382,9 +325,7 @@ void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double
                        double ri) {
     Guarded(*this, [&] {
         if (!DrawsRing(r, h, ri)) return;
-        TLine line("sg");
-        for (double v : {x, y, r, h, ka, sa, da, ri}) line.Real(v);
-        PutLine(*this, line);
+        SendNumbers(*this, "sg", {x, y, r, h, ka, sa, da, ri});
     });
 }
 
