@@ -296,9 +296,8 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
     const TCorners c = FoldSolid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
     if (c.n == 0) return;
     if (c.n == 3) {
-        const double x[] = {ax1, ax2, ax3, ax4}, y[] = {ay1, ay2, ay3, ay4};
-        const auto [a, b, d, unused] = c.at;
-        return A_Solid3(x[a], y[a], x[b], y[b], x[d], y[d]);
+        const auto t = KeptTriangle(c, ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
+        return A_Solid3(t[0], t[1], t[2], t[3], t[4], t[5]);
     }
     TJwwEntSld4* e = AppendEnt(EntKindSolid4, EntSld4N, EntSld4);
     if (!e) return;

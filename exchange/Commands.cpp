@@ -289,9 +289,8 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
         const TCorners c = FoldSolid4(x1, y1, x2, y2, x3, y3, x4, y4);
         if (c.n == 0) return;
         if (c.n == 3) {
-            const double x[] = {x1, x2, x3, x4}, y[] = {y1, y2, y3, y4};
-            const auto [a, b, d, unused] = c.at;
-            return S_Solid3(x[a], y[a], x[b], y[b], x[d], y[d]);
+            const auto t = KeptTriangle(c, x1, y1, x2, y2, x3, y3, x4, y4);
+            return S_Solid3(t[0], t[1], t[2], t[3], t[4], t[5]);
         }
         SendNumbers(*this, "sl", {x1, y1, x2, y2, x3, y3, x4, y4});
     });

@@ -167,13 +167,20 @@ inline TCorners FoldSolid4(double x1, double y1, double x2, double y2, double x3
     return {4, {0, 1, 2, 3}};
 }
 
+// The corners x, y of the three that a fold to three corners keeps.
+inline std::array<double, 6> KeptTriangle(const TCorners& c, double x1, double y1, double x2,
+                                          double y2, double x3, double y3, double x4, double y4) {
+    const double x[] = {x1, x2, x3, x4}, y[] = {y1, y2, y3, y4};
+    const auto [a, b, d, unused] = c.at;
+    return {x[a], y[a], x[b], y[b], x[d], y[d]};
+}
+
 inline bool DrawsSolid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                         double y4) {
     const TCorners c = FoldSolid4(x1, y1, x2, y2, x3, y3, x4, y4);
     if (c.n != 3) return c.n == 4;
-    const double x[] = {x1, x2, x3, x4}, y[] = {y1, y2, y3, y4};
-    const auto [a, b, d, unused] = c.at;
-    return DrawsSolid3(x[a], y[a], x[b], y[b], x[d], y[d]);
+    const auto t = KeptTriangle(c, x1, y1, x2, y2, x3, y3, x4, y4);
+    return DrawsSolid3(t[0], t[1], t[2], t[3], t[4], t[5]);
 }
 
 // The corners the reader keeps of an "sl" line of n = 3 or 4 corners: those that coincide to

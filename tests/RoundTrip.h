@@ -355,12 +355,10 @@ inline std::vector<TObj> Expect(const TJGdata& g) {
             if constexpr (std::is_same_v<decltype(r), TJwwEntSld4>) {
                 // A four-point solid with a repeated corner is sent as the three that are left.
                 const TCorners c = FoldSolid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
-                const double p[] = {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4};
-                std::vector<double> corners;
-                for (int j = 0; j < c.n; ++j) {
-                    const auto k = static_cast<size_t>(c.at[static_cast<size_t>(j)]);
-                    corners.push_back(p[2 * k]);
-                    corners.push_back(p[2 * k + 1]);
+                std::vector<double> corners{r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4};
+                if (c.n == 3) {
+                    const auto t = KeptTriangle(c, r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
+                    corners.assign(t.begin(), t.end());
                 }
                 out.push_back(SolidAsRead(r.att, r.Color, g.WidF, corners));
             } else if constexpr (std::is_same_v<decltype(r), TJwwEntSld3>) {
