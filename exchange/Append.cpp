@@ -2,7 +2,8 @@
 // a plain form (working attributes) and an explicit form (an attribute block of the caller's).
 #include "exchange/JwwGaibu.h"
 
-#include "exchange/Geometry.h"
+#include "exchange/EntityRules.h"
+#include "exchange/Guard.h"
 
 #include "util/MyFunc.h"
 
@@ -63,41 +64,28 @@ void TJGdata::A_Ltp(int ltp, int mode) {
 }
 
 void TJGdata::A_Wid(int wid) {
-    if (wid == -1) wid = CurWid;
-    if (wid < 0 || wid > 30000) wid = 0;
-    w_Wid = wid;
+    w_Wid = ValidWidth(wid, CurWid);
 }
 
 void TJGdata::A_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
     if (mode == 1) col = GetColorItems(col);
-    if (mjs < 0 || mjs > 10) {
-        mjs = CurMjs;
-        if (CurMjs == 0) {
-            mw = CurMjsW;
-            mh = CurMjsH;
-            md = CurMjsD;
-            col = CurMjsC;
-        }
-    }
-    w_MjsW = mw;
-    w_MjsH = mh;
-    w_MjsD = md;
-    w_MjsC = col;
-    w_Mjs = mjs;
-    aCol = GetColorDisp(col);
+    const TTextStyle s =
+        ValidTextStyle({mjs, mw, mh, md, col}, {CurMjs, CurMjsW, CurMjsH, CurMjsD, CurMjsC});
+    w_MjsW = s.mw;
+    w_MjsH = s.mh;
+    w_MjsD = s.md;
+    w_MjsC = s.col;
+    w_Mjs = s.mjs;
+    aCol = GetColorDisp(s.col);
 }
 
 void TJGdata::A_Mbs(int mbs) {
-    w_Mbs = mbs >= 0 && mbs <= 8 ? mbs : 0;
+    w_Mbs = ValidTextCode(mbs);
 }
 
 void TJGdata::A_Font(const std::u16string& fnt) {
-    try {
-        w_Font = fnt.empty() || fnt == u"<>" ? CurFont : fnt;
-    } catch (...) {
-        // Out of memory for a font name: the previous one stays in force.
-        OutOfMemory = true;
-    }
+    // Out of memory for a font name: the previous one stays in force.
+    Guarded(*this, [&] { w_Font = FontOrCurrent(fnt, CurFont); });
 }
 
 void TJGdata::A_PCol(int col, int mode) {
@@ -107,28 +95,24 @@ void TJGdata::A_PCol(int col, int mode) {
 }
 
 void TJGdata::A_SCol(int col) {
-    if (col < 0 || col > 16777215) col = 0;
+    col = ValidSolidColour(col);
     w_SlCol = col;
     aSCol = GetColorDisp(col);
 }
 
 void TJGdata::A_SColRGB(int r, int g, int b) {
-    const auto channel = [](int v) { return v >= 0 && v <= 255 ? v : 0; };
-    w_SlCol = channel(r) + 256 * channel(g) + 65536 * channel(b);
+    w_SlCol = SolidColourOf(r, g, b);
     aSCol = w_SlCol;
 }
 
 void TJGdata::A_Attr(int att) {
-    int bits = att & (1 | 2 | 4 | 16);
-    // z4 only counts without z5.
-    if ((att & 8) != 0 && (att & 16) == 0) bits |= 8;
-    w_Attr = bits;
+    w_Attr = SentAttrBits(att);
 }
 
 // ---- appenders
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
-    if (Coincide(ax1, ay1, ax2, ay2)) return;
+    if (!DrawsLine(ax1, ay1, ax2, ay2)) return;
     TJwwEntLine* e = AppendEnt(EntKindLine, EntLineN, EntLine);
     if (!e) return;
     e->x1 = ax1;
@@ -154,8 +138,8 @@ void TJGdata::A_Ten(TJwwEntAttr at, double ax, double ay) {
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int acod) {
-    if (acod < -7 || acod > 11) acod = -3;
-    if (IsZero(abai)) abai = 1.0;
+    acod = ValidMarkerCode(acod);
+    abai = ValidMarkerSize(abai);
     TJwwEntMark* e = AppendEnt(EntKindMark, EntMarkN, EntMark);
     if (!e) return;
     e->att.Col = w_PtCol;
@@ -171,7 +155,7 @@ void TJGdata::A_Mark(TJwwEntAttr at, double ax, double ay, double abai, double a
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
-    if (ar <= kTolerance) return;
+    if (!StoresRadius(ar)) return;
     TJwwEntCircle* e = AppendEnt(EntKindCircle, EntCircN, EntCirc);
     if (!e) return;
     e->cx = ax;
@@ -185,8 +169,8 @@ void TJGdata::A_Circle(TJwwEntAttr at, double ax, double ay, double ar) {
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
-    if (ar <= kTolerance) return;
-    if (IsZero(ah)) ah = 1.0;
+    if (!StoresRadius(ar)) return;
+    ah = StoredFlatness(ah);
     TJwwEntArc* e = AppendEnt(EntKindArc, EntArcN, EntArc);
     if (!e) return;
     e->cx = ax;
@@ -205,19 +189,16 @@ void TJGdata::A_Arc(TJwwEntAttr at, double ax, double ay, double ar, double asa,
 
 void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
                      const std::u16string& am) {
-    if (ano < 0 || ano > 9) ano = 0;
-    if (ZeroVector(ax2, ay2)) return;
+    ano = ValidTextKind(ano);
+    if (!DrawsText(ax2, ay2, am)) return;
     // The texts are copied before anything is stored, so that running out of memory on them
     // leaves the store as it was instead of holding a text without its string.
     std::u16string fo, st;
-    try {
-        if (RemoveBlanks(am).empty()) return;
-        fo = w_Font;
-        st = am;
-    } catch (...) {
-        OutOfMemory = true;
+    if (!Guarded(*this, [&] {
+            fo = w_Font;
+            st = am;
+        }))
         return;
-    }
     TJwwEntText* e = AppendEnt(EntKindText, EntTextN, EntText);
     if (!e) return;
     e->no = ano;
@@ -237,16 +218,13 @@ void TJGdata::A_Text(TJwwEntAttr at, int ano, double ax1, double ay1, double ax2
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
-    if (Coincide(lx1, ly1, lx2, ly2)) return;
-    if (ZeroVector(tx2, ty2)) return;
+    if (!DrawsDim(lx1, ly1, lx2, ly2, tx2, ty2)) return;
     std::u16string fo, st;
-    try {
-        st = RemoveBlanks(m).empty() ? MeasuredLengthText(lx1, ly1, lx2, ly2) : m;
-        fo = w_Font;
-    } catch (...) {
-        OutOfMemory = true;
+    if (!Guarded(*this, [&] {
+            st = IsBlankText(m) ? MeasuredLengthText(lx1, ly1, lx2, ly2) : m;
+            fo = w_Font;
+        }))
         return;
-    }
     TJwwEntDim* e = AppendEnt(EntKindDim, EntDimN, EntDim);
     if (!e) return;
     SetEntAttr(e->lin.att);
@@ -281,7 +259,7 @@ void TJGdata::A_Dim(TJwwEntAttr at, double lx1, double ly1, double lx2, double l
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-    if (Coincide(ax1, ay1, ax2, ay2)) return;
+    if (!DrawsLine(ax1, ay1, ax2, ay2)) return;
     TJwwEntSld2* e = AppendEnt(EntKindSolid2, EntSld2N, EntSld2);
     if (!e) return;
     e->Color = w_SlCol;
@@ -296,9 +274,7 @@ void TJGdata::A_Solid2(TJwwEntAttr at, double ax1, double ay1, double ax2, doubl
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-    if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax1, ay1, ax3, ay3) ||
-        Coincide(ax2, ay2, ax3, ay3))
-        return;
+    if (!DrawsSolid3(ax1, ay1, ax2, ay2, ax3, ay3)) return;
     TJwwEntSld3* e = AppendEnt(EntKindSolid3, EntSld3N, EntSld3);
     if (!e) return;
     e->Color = w_SlCol;
@@ -317,14 +293,12 @@ void TJGdata::A_Solid3(TJwwEntAttr at, double ax1, double ay1, double ax2, doubl
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
-    // A repeated corner makes a three-point solid of the others, or nothing where the repeat
-    // would fold the quadrilateral onto a diagonal.
-    if (Coincide(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-    if (Coincide(ax3, ay3, ax1, ay1)) return;
-    if (Coincide(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    if (Coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-    if (Coincide(ax4, ay4, ax2, ay2)) return;
-    if (Coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    const TCorners c = FoldSolid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
+    if (c.n == 0) return;
+    if (c.n == 3) {
+        const auto t = KeptTriangle(c, ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
+        return A_Solid3(t[0], t[1], t[2], t[3], t[4], t[5]);
+    }
     TJwwEntSld4* e = AppendEnt(EntKindSolid4, EntSld4N, EntSld4);
     if (!e) return;
     e->Color = w_SlCol;
@@ -365,8 +339,7 @@ void FillRound(T& e, int color, double ax, double ay, double ar, double ah, doub
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int acod) {
-    if (ar <= kTolerance || IsZero(ah)) return;
-    if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
+    if (!StoresRound(ar, ah) || !IsSolidCCode(acod)) return;
     TJwwEntSldC* e = AppendEnt(EntKindSolidC, EntSldCN, EntSldC);
     if (!e) return;
     FillRound(*e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
@@ -380,8 +353,7 @@ void TJGdata::A_SolidC(TJwwEntAttr at, double ax, double ay, double ar, double a
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int acod) {
-    if (ar <= kTolerance || IsZero(ah)) return;
-    if (acod != 0 && acod != 100) return;
+    if (!StoresRound(ar, ah) || !IsSolidDCode(acod)) return;
     TJwwEntSldC* e = AppendEnt(EntKindSolidD, EntSldEN, EntSldE);
     if (!e) return;
     FillRound(*e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
@@ -393,18 +365,9 @@ void TJGdata::A_SolidD(TJwwEntAttr at, double ax, double ay, double ar, double a
     AppendWithAttr(at, EntSldEN, EntSldE, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
-namespace {
-
-// The ring solids: a positive outer radius, an inner radius between 0 and it, a flatness.
-bool RingRefused(double ar, double ah, double ari) {
-    return ar <= kTolerance || ari <= kTolerance || ari >= ar - kTolerance || IsZero(ah);
-}
-
-} // namespace
-
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-    if (RingRefused(ar, ah, ari)) return;
+    if (!StoresRing(ar, ah, ari)) return;
     TJwwEntSldD* e = AppendEnt(EntKindSolidO, EntSldON, EntSldO);
     if (!e) return;
     FillRound(*e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
@@ -418,7 +381,7 @@ void TJGdata::A_SolidO(TJwwEntAttr at, double ax, double ay, double ar, double a
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-    if (RingRefused(ar, ah, ari)) return;
+    if (!StoresRing(ar, ah, ari)) return;
     TJwwEntSldD* e = AppendEnt(EntKindSolidG, EntSldGN, EntSldG);
     if (!e) return;
     FillRound(*e, w_SlCol, ax, ay, ar, ah, aka, asa, ada);

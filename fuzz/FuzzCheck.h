@@ -477,7 +477,7 @@ inline bool RoundTripCovers(const TJGdata& g) {
                 text(r.txt);
                 covered &= Finite({r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2});
                 // a blank text is sent as the length, which must be a number too
-                covered &= !roundtrip::Blank(r.txt.st) ||
+                covered &= !IsBlankText(r.txt.st) ||
                            std::isfinite(PointDistance(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2));
             } else if constexpr (std::is_same_v<T, TJwwEntSld2>) {
                 covered &= Finite({r.x1, r.y1, r.x2, r.y2});

@@ -5,7 +5,7 @@
 // of the record table that fits its first token and token count says: no entity, or one entity
 // of that row's kind with the numbers of its tokens.
 #include "FuzzCheck.h"
-#include "exchange/TempText.h"
+#include "exchange/Tokens.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -25,7 +25,7 @@
 #pragma once
 
 #include "TextPrint.h"
-#include "exchange/Geometry.h"
+#include "exchange/EntityRules.h"
 #include "exchange/JwwGaibu.h"
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
@@ -40,41 +40,9 @@
 
 namespace k802::roundtrip {
 
-constexpr double eps = 1e-10;
-
 using test::Utf8;
 
 // ---------------------------------------------------------------- the writer's guards
-
-inline bool Coincide(double ax, double ay, double bx, double by) {
-    return std::fabs(ax - bx) < eps && std::fabs(ay - by) < eps;
-}
-inline bool ZeroVector(double x, double y) {
-    return std::fabs(x) <= eps && std::fabs(y) <= eps;
-}
-inline bool Blank(const std::u16string& s) {
-    return IsBlankText(s);
-}
-
-// What a four-point solid is sent as: itself (kind 11), a three-point solid of the corners the
-// first matching rule names (kind 10, into s3), or nothing (0).
-inline int ReduceSolid4(const TJwwEntSld4& s, TJwwEntSld3& s3) {
-    const double x[] = {s.x1, s.x2, s.x3, s.x4}, y[] = {s.y1, s.y2, s.y3, s.y4};
-    auto same = [&](int a, int b) { return Coincide(x[a], y[a], x[b], y[b]); };
-    auto three = [&](int a, int b, int c) {
-        s3.att = s.att;
-        s3.Color = s.Color;
-        s3.x1 = x[a], s3.y1 = y[a], s3.x2 = x[b], s3.y2 = y[b], s3.x3 = x[c], s3.y3 = y[c];
-        return EntKindSolid3;
-    };
-    if (same(0, 1)) return three(0, 2, 3);
-    if (same(0, 2)) return 0;
-    if (same(0, 3)) return three(0, 1, 2);
-    if (same(1, 2)) return three(0, 1, 3);
-    if (same(1, 3)) return 0;
-    if (same(2, 3)) return three(0, 1, 2);
-    return EntKindSolid4;
-}
 
 // The writer's own rules, record by record.
 inline bool Dropped(int, const TJwwEntLine& r) {
@@ -248,7 +216,7 @@ inline TObj Project(int kind, const TJwwEntDim& r, bool widths) {
     o.LineAttr(r.lin.att, widths);
     for (double v : {r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2}) o.R("line", v);
     o.TextStyle(r.txt);
-    if (Blank(r.txt.st)) {
+    if (IsBlankText(r.txt.st)) {
         // A blank text is sent as the measured length and read back as that text.
         o.S("st", MeasuredLengthText(r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2));
     } else {
@@ -300,49 +268,27 @@ inline TObj Project(int kind, const TJwwEntSldD& r, bool) {
 
 // ---------------------------------------------------------------- the expected objects
 
-// A three- or four-point solid as the reader makes it of the line that sends it: corners equal
-// to 1e-12 once written to 15 digits are merged, which can leave fewer corners.
+// A three- or four-point solid as the reader makes it of the line that sends it: its corners as
+// written to 15 digits and read back, merged where the reader merges them.
 inline TObj SolidAsRead(const TJwwEntAttr& att, int color, bool widths, std::vector<double> p) {
-    auto rounded = [&](size_t k) { return TextToFloat(FloatToText(p[k])); };
-    auto same = [&](int a, int b) {
-        return std::fabs(rounded(2 * a) - rounded(2 * b)) <= 1e-12 &&
-               std::fabs(rounded(2 * a + 1) - rounded(2 * b + 1)) <= 1e-12;
-    };
-    std::vector<int> keep;
-    if (p.size() == 6) {
-        keep = same(0, 1)   ? std::vector{0, 2}
-               : same(1, 2) ? std::vector{0, 1}
-                            : std::vector{0, 1, 2};
-    } else if (same(0, 1) && same(0, 2)) {
-        keep = {0, 3};
-    } else if (same(1, 2) && same(1, 3)) {
-        keep = {0, 1};
-    } else if (same(0, 1) && same(2, 3)) {
-        keep = {0, 2};
-    } else if (same(3, 0) || same(3, 1) || same(3, 2)) {
-        keep = {0, 1, 2};
-    } else if (same(2, 0) || same(2, 1)) {
-        keep = {0, 1, 3};
-    } else if (same(1, 0)) {
-        keep = {0, 2, 3};
-    } else {
-        keep = {0, 1, 2, 3};
+    const int n = static_cast<int>(p.size() / 2);
+    double x[4] = {}, y[4] = {};
+    for (int k = 0; k < n; ++k) {
+        x[k] = TextToFloat(FloatToText(p[2 * static_cast<size_t>(k)]));
+        y[k] = TextToFloat(FloatToText(p[2 * static_cast<size_t>(k) + 1]));
     }
-    TObj o{EntKindSolid2 + static_cast<int>(keep.size()) - 2, {}};
+    const TCorners keep = ReadSolidCorners(x, y, n);
+    TObj o{EntKindSolid2 + keep.n - 2, {}};
     o.Layer(att, att.Attr);
     o.SolidColour(att, color);
     // a merged solid of two corners has a width, but no width was sent for it
-    if (keep.size() == 2 && widths) o.f.push_back({TField::Any, "Wid", 0, 0, {}});
-    for (int k : keep) {
-        o.R("xy", p[2 * static_cast<size_t>(k)]);
-        o.R("xy", p[2 * static_cast<size_t>(k) + 1]);
+    if (keep.n == 2 && widths) o.f.push_back({TField::Any, "Wid", 0, 0, {}});
+    for (int j = 0; j < keep.n; ++j) {
+        const auto k = static_cast<size_t>(keep.at[static_cast<size_t>(j)]);
+        o.R("xy", p[2 * k]);
+        o.R("xy", p[2 * k + 1]);
     }
     return o;
-}
-
-// The attribute bits as "z" lines send them: z4 never beside z5, other bits ignored.
-inline int SentBits(int a) {
-    return (a & 23) | ((a & 8) != 0 && (a & 16) == 0 ? 8 : 0);
 }
 
 // The writer's corrections, applied to a copy of a record of the original store.
@@ -350,22 +296,19 @@ struct TCorrect {
     const TJGdata& g;
 
     void Attr(TJwwEntAttr& a) const {
-        if (a.Wid == -1) a.Wid = g.CurWid;
-        if (a.Wid < 0 || a.Wid > 30000) a.Wid = 0;
-        a.Attr = SentBits(a.Attr);
+        a.Wid = ValidWidth(a.Wid, g.CurWid);
+        a.Attr = SentAttrBits(a.Attr);
     }
     void Text(TJwwEntText& t) const {
-        if (t.cc < 0 || t.cc > 8) t.cc = 0;
-        if (t.cn < 0 || t.cn > 10) { // the host's current style stands in
-            t.cn = g.CurMjs;
-            if (t.cn == 0)
-                t.mw = g.CurMjsW, t.mh = g.CurMjsH, t.md = g.CurMjsD, t.att.Col = g.CurMjsC;
-        }
-        if (t.fo.empty() || t.fo == u"<>") t.fo = g.CurFont;
+        t.cc = ValidTextCode(t.cc);
+        const TTextStyle s = ValidTextStyle({t.cn, t.mw, t.mh, t.md, t.att.Col},
+                                            {g.CurMjs, g.CurMjsW, g.CurMjsH, g.CurMjsD, g.CurMjsC});
+        t.cn = s.mjs, t.mw = s.mw, t.mh = s.mh, t.md = s.md, t.att.Col = s.col;
+        t.fo = FontOrCurrent(t.fo, g.CurFont);
     }
     template <class S>
     void SolidColour(S& s) const {
-        if (s.att.Col == 10 && (s.Color < 0 || s.Color > 0xFFFFFF)) s.Color = 0;
+        if (s.att.Col == 10) s.Color = ValidSolidColour(s.Color);
     }
 
     void operator()(TJwwEntLine& r) const { Attr(r.att); }
@@ -373,14 +316,14 @@ struct TCorrect {
     void operator()(TJwwEntArc& r) const { Attr(r.att); }
     void operator()(TJwwEntText& r) const {
         Attr(r.att);
-        if (r.no < 1 || r.no > 9) r.no = 0; // sent as "ch"
+        r.no = ValidTextKind(r.no);
         Text(r);
     }
     void operator()(TJwwEntPnt& r) const { Attr(r.att); }
     void operator()(TJwwEntMark& r) const {
         Attr(r.att);
-        if (r.cod < -7 || r.cod > 11) r.cod = -3;
-        if (std::fabs(r.bai) <= eps) r.bai = 1;
+        r.cod = ValidMarkerCode(r.cod);
+        r.bai = ValidMarkerSize(r.bai);
     }
     void operator()(TJwwEntDim& r) const {
         Attr(r.att);
@@ -410,13 +353,14 @@ inline std::vector<TObj> Expect(const TJGdata& g) {
             // An object the writer drops sends no "z" lines either.
             if (Dropped(kind, r)) return;
             if constexpr (std::is_same_v<decltype(r), TJwwEntSld4>) {
-                TJwwEntSld3 s3;
-                if (ReduceSolid4(r, s3) == EntKindSolid3)
-                    out.push_back(SolidAsRead(s3.att, s3.Color, g.WidF,
-                                              {s3.x1, s3.y1, s3.x2, s3.y2, s3.x3, s3.y3}));
-                else
-                    out.push_back(SolidAsRead(r.att, r.Color, g.WidF,
-                                              {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4}));
+                // A four-point solid with a repeated corner is sent as the three that are left.
+                const TCorners c = FoldSolid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
+                std::vector<double> corners{r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4};
+                if (c.n == 3) {
+                    const auto t = KeptTriangle(c, r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
+                    corners.assign(t.begin(), t.end());
+                }
+                out.push_back(SolidAsRead(r.att, r.Color, g.WidF, corners));
             } else if constexpr (std::is_same_v<decltype(r), TJwwEntSld3>) {
                 out.push_back(
                     SolidAsRead(r.att, r.Color, g.WidF, {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3}));
@@ -443,7 +387,7 @@ inline void Carry(TJGdata& c) {
         if (dropped)
             e.yn = EntKindNone;
         else
-            *bits = SentBits(*bits);
+            *bits = SentAttrBits(*bits);
     }
 }
 

@@ -1,5 +1,5 @@
 #include "ReaderTest.h"
-#include "exchange/TempText.h"
+#include "exchange/Tokens.h"
 
 #include <gtest/gtest.h>
 

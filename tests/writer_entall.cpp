@@ -2,7 +2,7 @@
 // stop, and S_EntAllp with its polyline blocks.
 #include "WriterLines.h"
 
-#include "exchange/Geometry.h"
+#include "exchange/EntityRules.h"
 #include "exchange/JwwGaibu.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-#include "exchange/Geometry.h"
+// The one entity rule too long to be inline: the text of a dimension that has none of its own.
+#include "exchange/EntityRules.h"
 
 #include "util/MyFunc.h"
 

@@ -1,5 +1,5 @@
-// A line of the exchange file split into tokens, as OpenTempFile splits each line it reads;
-// exposed on its own for the tests.
+// The tokens of a line of the exchange file, as the record rules read them: the split of one line
+// into blank-separated tokens, with the quote and equals-sign rules.
 #pragma once
 
 #include <array>

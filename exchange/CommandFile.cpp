@@ -1,0 +1,109 @@
+// The command buffer and the command file: lines kept in memory or streamed, and the file written
+// from them in one go.
+#include "exchange/CommandLine.h"
+#include "exchange/Guard.h"
+#include "exchange/JwwGaibu.h"
+
+#include "util/TextFile.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace k802 {
+
+using command::PutLine;
+using command::TLine;
+
+void TJGdata::S_Init() {
+    ResetAttributeMemory();
+}
+
+void TJGdata::SendMem(const std::u16string& s) {
+    Guarded(*this, [&] { PutLine(*this, s); });
+}
+
+void TJGdata::S_Comment(const std::u16string& s) {
+    Guarded(*this, [&] {
+        TLine line("h#");
+        line.Add(s);
+        PutLine(*this, line);
+    });
+}
+
+void TJGdata::StopJwwGaibu() {
+    t_MemN = 0;
+    t_Mem.clear();
+    ++t_StopN;
+    if (TTextFileWriter* stream = t_Stream.Writer()) stream->Restart();
+}
+
+bool TJGdata::StreamTempFile(const std::u16string& fn) {
+    bool opened = false;
+    Guarded(*this, [&] {
+        auto writer = std::make_unique<TTextFileWriter>();
+        if (!writer->Open(fn, MojiCode)) return;
+        t_Stream.Start(std::move(writer), fn);
+        opened = true;
+    });
+    return opened;
+}
+
+bool TJGdata::SaveTempFile(const std::u16string& fn) {
+    Unencodable = 0;
+    if (TTextFileWriter* stream = t_Stream.Writer(); stream && t_Stream.FileName() == fn) {
+        // The lines are in the new file already; what is left is to finish it, or to give it up.
+        bool written = false;
+        Guarded(*this, [&] {
+            if (OutOfMemory) return;
+            if (t_MemN <= 0) stream->Line(std::string_view("hq"));
+            written = stream->Commit();
+            Unencodable = stream->Unencodable();
+        });
+        t_Stream.Close();
+        return written;
+    }
+    if (OutOfMemory) return false;
+    try {
+        const size_t n = std::min(static_cast<size_t>(std::max(t_MemN, 0)), t_Mem.size());
+        if (n == 0) return SaveTextLines(fn, {u"hq"}, MojiCode, &Unencodable);
+        // ASCII lines go out as the bytes the buffer holds; the few others are read back into
+        // text for the encoder.
+        std::u16string text;
+        return SaveTextLines(
+            fn, n,
+            [this, &text](size_t i) -> TSaveLine {
+                if (const std::optional<std::string_view> ascii = t_Mem.Ascii(i)) return *ascii;
+                text = t_Mem[i];
+                return std::u16string_view(text);
+            },
+            MojiCode, &Unencodable);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory = true;
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+TCommandStream::TCommandStream() = default;
+TCommandStream::TCommandStream(const TCommandStream&) noexcept {}
+TCommandStream& TCommandStream::operator=(const TCommandStream& other) noexcept {
+    if (this != &other) Close();
+    return *this;
+}
+TCommandStream::~TCommandStream() = default;
+
+void TCommandStream::Start(std::unique_ptr<TTextFileWriter> writer, std::u16string fileName) {
+    writer_ = std::move(writer);
+    fileName_ = std::move(fileName);
+}
+
+void TCommandStream::Close() noexcept {
+    writer_.reset();
+    fileName_.clear();
+}
+
+} // namespace k802

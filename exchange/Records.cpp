@@ -1,0 +1,602 @@
+// The record rules of the exchange file: the dispatch table of its records and what each record
+// does to the store.
+#include "exchange/Records.h"
+
+#include "exchange/EntityRules.h"
+
+#include <array>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <type_traits>
+
+namespace k802 {
+
+using namespace std::string_view_literals;
+using namespace records;
+
+// The dispatch table of the exchange file's records, in the order in which the rows are tried.
+// Where a keyword fits but the count does not, the rows below are tried too, down to the plain
+// line, which takes every line of exactly four tokens that no row above it took.
+template <class Unit>
+const typename TTempParser<Unit>::TRow TTempParser<Unit>::kRows[] = {
+    // keyword, key test, count test, n, rule, arg, the kind of entity it may make (0: none); row
+    {"file=", TKeyTest::Contains, TCountTest::Any, 0, &TTempParser::FileName, 0, 0},    // 1
+    {"hk", TKeyTest::Equals, TCountTest::AtLeast, 2, &TTempParser::AxisAngle, 0, 0},    // 2
+    {"hs", TKeyTest::Equals, TCountTest::AtLeast, 17, &TTempParser::GroupScales, 0, 0}, // 3
+    {"hzs", TKeyTest::Equals, TCountTest::AtLeast, 3, &TTempParser::DrawingSize, 0, 0}, // 4
+    {"hcw", TKeyTest::Equals, TCountTest::AtLeast, 11, &TTempParser::StyleSizes, 0, 0}, // 5
+    {"hch", TKeyTest::Equals, TCountTest::AtLeast, 11, &TTempParser::StyleSizes, 1, 0}, // 6
+    {"hcd", TKeyTest::Equals, TCountTest::AtLeast, 11, &TTempParser::StyleSizes, 2, 0}, // 7
+    {"hcc", TKeyTest::Equals, TCountTest::AtLeast, 11, &TTempParser::StyleSizes, 3, 0}, // 8
+    {"bz", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::Zusun, 0, 0},            // 9
+    {"hn", TKeyTest::Equals, TCountTest::AtLeast, 5, &TTempParser::Area, 0, 0},         // 10
+    {"hrgb", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::RgbTable, 0, 0},   // 11
+    {"lgn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::GroupName, 0, 0},   // 12
+    {"lyn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::LayerName, 0, 0},   // 13
+    {"lg", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::LayerGroup, 0, 0},   // 14
+    {"ly", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::Layer, 0, 0},        // 15
+    {"lc", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::LineColour, 0, 0},   // 16
+    {"lt", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::LineType, 0, 0},     // 17
+    {"lw", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::LineWidth, 0, 0},    // 18
+    {"cn$", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::Font, 0, 0},        // 19
+    {"cn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::TextStyle, 0, 0},    // 20
+    {"cc", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::TextCode, 0, 0},     // 21
+    {"z1", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::AttributeBit, 1, 0},     // 22
+    {"z2", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::AttributeBit, 2, 0},     // 22
+    {"z3", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::AttributeBit, 4, 0},     // 22
+    {"z4", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::AttributeBit, 8, 0},     // 22
+    {"z5", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::AttributeBit, 16, 0},    // 22
+    {"pn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::PointColour, 0, 0},  // 23
+    {"pl", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::CurveStart, 0, 0},       // 24
+    {"msg", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::DimensionStart, 0,
+     EntKindDim},                                                                             // 25
+    {"#", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::GroupEnd, 0, 0},                // 26
+    {"hp", TKeyTest::BeginsWith, TCountTest::AtLeast, 3, &TTempParser::IndicatedPoint, 0, 0}, // 27
+    {"hhp", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::IndicatedPointNo, 0, 0},  // 28
+    {"ci", TKeyTest::Equals, TCountTest::Exactly, 4, &TTempParser::Circle, 0, EntKindCircle}, // 29
+    {"ci", TKeyTest::Equals, TCountTest::AtLeast, 8, &TTempParser::Arc, 0, EntKindArc},       // 30
+    {"ch", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 0, EntKindText},     // 31
+    {"cv", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 1, EntKindText},     // 31
+    {"cs", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 2, EntKindText},     // 31
+    {"cr", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 3, EntKindText},     // 31
+    {"co", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 4, EntKindText},     // 31
+    {"cp", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 5, EntKindText},     // 31
+    {"ct", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 6, EntKindText},     // 31
+    {"ck", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 7, EntKindText},     // 31
+    {"cz", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 8, EntKindText},     // 31
+    {"c2", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 9, EntKindText},     // 31
+    {"pt", TKeyTest::Equals, TCountTest::Exactly, 3, &TTempParser::Point, 0, EntKindPoint},   // 32
+    {"pt", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Marker, 0, EntKindMark},   // 33
+    {"BL", TKeyTest::Equals, TCountTest::AtLeast, 4, &TTempParser::Block, 0, EntKindBlock},   // 34
+    {"sl", TKeyTest::Equals, TCountTest::Exactly, 5, &TTempParser::Solid2Points, 0,
+     EntKindSolid2}, // 35
+    {"sl", TKeyTest::Equals, TCountTest::Exactly, 7, &TTempParser::SolidCorners, 3,
+     EntKindSolid3}, // 36
+    {"sl", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::SolidCorners, 4,
+     EntKindSolid4}, // 37
+    {"sc", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::RoundSolid, EntKindSolidC,
+     EntKindSolidC}, // 38
+    {"se", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::RoundSolid, EntKindSolidD,
+     EntKindSolidD}, // 39
+    {"so", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::RoundSolid, EntKindSolidO,
+     EntKindSolidO}, // 40
+    {"sg", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::RoundSolid, EntKindSolidG,
+     EntKindSolidG},                                                                           // 41
+    {"", TKeyTest::Anything, TCountTest::Exactly, 4, &TTempParser::PlainLine, 0, EntKindLine}, // 42
+};
+
+// Trying all the rows for every line would cost a comparison per row; a line can only reach the
+// rows whose keyword begins with its own first character, and the two rows that fit any keyword.
+template <class Unit>
+inline const std::vector<std::uint8_t>& TTempParser<Unit>::RowsFor(Unit c) {
+    static const auto index = [] {
+        std::array<std::vector<std::uint8_t>, 129> rows; // 128: any other first character
+        for (size_t first = 0; first < rows.size(); ++first) {
+            for (size_t i = 0; i < std::size(kRows); ++i) {
+                const TRow& r = kRows[i];
+                if (r.key == TKeyTest::Contains || r.key == TKeyTest::Anything ||
+                    (first < 128 && static_cast<size_t>(r.keyword[0]) == first))
+                    rows[first].push_back(static_cast<std::uint8_t>(i));
+            }
+        }
+        return rows;
+    }();
+    const auto unit = static_cast<std::make_unsigned_t<Unit>>(c);
+    return index[unit < 128 ? unit : 128];
+}
+
+template <class Unit>
+inline bool TTempParser<Unit>::KeyFits(const TRow& r, View t0) {
+    return r.key == TKeyTest::Equals       ? Same(t0, r.keyword)
+           : r.key == TKeyTest::BeginsWith ? StartsWith(t0, r.keyword)
+           : r.key == TKeyTest::Contains   ? Find(t0, r.keyword) != t0.npos
+                                           : true;
+}
+
+template <class Unit>
+std::uint32_t TTempParser<Unit>::KindsOf(View t0) {
+    if (t0.empty()) return 0;
+    std::uint32_t kinds = 0;
+    bool keyword = false;
+    for (const std::uint8_t i : RowsFor(t0[0])) {
+        const TRow& r = kRows[i];
+        const std::uint32_t bit = r.kind != 0 ? 1u << r.kind : 0;
+        if (r.key == TKeyTest::Anything) {
+            if (!keyword) kinds |= bit;
+        } else if (KeyFits(r, t0)) {
+            keyword = true;
+            kinds |= bit;
+        }
+    }
+    return kinds;
+}
+
+template <class Unit>
+void TTempParser<Unit>::Parse(View line) {
+    SplitTokens(line, tok);
+    const int n = tok.n;
+    if (n == 0) return;
+    const View t0 = T0(); // never empty when a line counts
+    for (const std::uint8_t i : RowsFor(t0[0])) {
+        const TRow& r = kRows[i];
+        const bool keyFits = KeyFits(r, t0);
+        const bool countFits = r.count == TCountTest::Any       ? true
+                               : r.count == TCountTest::AtLeast ? n >= r.n
+                                                                : n == r.n;
+        if (keyFits && countFits) return (this->*r.rule)(r.arg);
+    }
+    // No row fits: the line is ignored.
+}
+
+// ---- header records: the drawing's settings; they leave the running attributes alone
+
+template <class Unit>
+void TTempParser<Unit>::FileName(int) {
+    // The equals sign kept the rest of the line, blanks and all, in token 0.
+    g.ZumenFile = AsText(From(T0(), 5));
+}
+
+template <class Unit>
+void TTempParser<Unit>::AxisAngle(int) {
+    g.Jikukaku = F(1);
+}
+
+template <class Unit>
+void TTempParser<Unit>::GroupScales(int) {
+    for (int k = 0; k < 16; ++k) g.LGrpScale[static_cast<size_t>(k)] = F(k + 1);
+}
+
+template <class Unit>
+void TTempParser<Unit>::DrawingSize(int) {
+    g.ZumenXsize = F(1);
+    g.ZumenYsize = F(2);
+}
+
+// Widths (field 0), heights (1), spacings (2) or colours (3) of text styles 1 to 10.
+template <class Unit>
+void TTempParser<Unit>::StyleSizes(int field) {
+    for (int k = 1; k <= 10; ++k) {
+        TJwwMojisyu& style = g.Mojisyu[static_cast<size_t>(k)];
+        switch (field) {
+        case 0: style.W = F(k); break;
+        case 1: style.H = F(k); break;
+        case 2: style.D = F(k); break;
+        default: style.C = I(k); break;
+        }
+    }
+}
+
+template <class Unit>
+void TTempParser<Unit>::Zusun(int) {
+    g.Zusun = true;
+}
+
+template <class Unit>
+void TTempParser<Unit>::Area(int) {
+    g.AreaX1 = F(1);
+    g.AreaY1 = F(2);
+    g.AreaX2 = F(3);
+    g.AreaY2 = F(4);
+}
+
+template <class Unit>
+void TTempParser<Unit>::RgbTable(int) {
+    // The table has 356 entries; values beyond them have nowhere to go and are left unread.
+    const int last = std::min(tok.n - 1, static_cast<int>(g.RGB.size()));
+    for (int i = 1; i <= last; ++i) g.RGB[static_cast<size_t>(i - 1)] = I(i);
+}
+
+// ---- layer and attribute records
+
+template <class Unit>
+std::u16string TTempParser<Unit>::ComposedName() const {
+    std::u16string name = AsText(From(T0(), 3));
+    for (int i = 1; i < tok.n; ++i) {
+        name += u' ';
+        name += AsText(Tok(i));
+    }
+    return name;
+}
+
+// Names and states go to the group and layer chosen last; the index is checked because the
+// appenders' setters can leave w_LGrp and w_Lay anywhere.
+template <class Unit>
+void TTempParser<Unit>::GroupName(int) {
+    if (g.w_LGrp >= 0 && g.w_LGrp < 16 && static_cast<size_t>(g.w_LGrp) < g.LGrpName.size())
+        g.LGrpName[static_cast<size_t>(g.w_LGrp)] = ComposedName();
+}
+
+template <class Unit>
+void TTempParser<Unit>::LayerName(int) {
+    if (g.w_LGrp < 0 || g.w_LGrp >= 16 || g.w_Lay < 0 || g.w_Lay >= 16) return;
+    const auto i = static_cast<size_t>(g.w_LGrp * 16 + g.w_Lay);
+    if (i < g.LayName.size()) g.LayName[i] = ComposedName();
+}
+
+template <class Unit>
+int TTempParser<Unit>::GroupOrLayer() const {
+    std::basic_string<Unit> digit(1, '$');
+    digit += Mid(T0(), 2, 1);
+    const int v = TextToInt(View(digit));
+    return v >= 0 && v <= 15 ? v : 0;
+}
+
+template <class Unit>
+void TTempParser<Unit>::LayerGroup(int) {
+    const int v = GroupOrLayer();
+    FirstOccurrence(g.w_FlgLGrp, g.CurLGrp, v);
+    g.w_LGrp = v;
+    const auto i = static_cast<size_t>(v);
+    if (tok.n >= 2 && i < g.LGrpStat.size()) g.LGrpStat[i] = I(1);
+    EndCurve();
+}
+
+template <class Unit>
+void TTempParser<Unit>::Layer(int) {
+    const int v = GroupOrLayer();
+    FirstOccurrence(g.w_FlgLay, g.CurLay, v);
+    g.w_Lay = v;
+    const int i = g.w_LGrp * 16 + v;
+    if (tok.n >= 2 && g.w_LGrp >= 0 && g.w_LGrp < 16 && static_cast<size_t>(i) < g.LayStat.size())
+        g.LayStat[static_cast<size_t>(i)] = I(1);
+    EndCurve();
+}
+
+template <class Unit>
+void TTempParser<Unit>::LineColour(int) {
+    const int v = TextToInt(From(T0(), 2));
+    FirstOccurrence(g.w_FlgCol, g.CurCol, v);
+    g.w_Col = v;
+    if (v == 10 && tok.n >= 2) g.w_SlCol = I(1);
+    EndCurve();
+}
+
+template <class Unit>
+void TTempParser<Unit>::LineType(int) {
+    const int v = TextToInt(From(T0(), 2));
+    FirstOccurrence(g.w_FlgLtp, g.CurLtp, v);
+    g.w_Ltp = v;
+    EndCurve();
+}
+
+template <class Unit>
+void TTempParser<Unit>::LineWidth(int) {
+    const int v = TextToInt(From(T0(), 2));
+    FirstOccurrence(g.w_FlgWid, g.CurWid, v);
+    g.w_Wid = v;
+    g.WidF = true;
+    EndCurve();
+}
+
+template <class Unit>
+void TTempParser<Unit>::Font(int) {
+    if (From(T0(), 3).size() > kMaxFontName) throw TUnreadableRecord();
+    std::u16string font = AsText(From(T0(), 3));
+    if (g.CurFont.empty()) g.CurFont = font;
+    g.w_Font = std::move(font);
+    EndCurve();
+}
+
+template <class Unit>
+void TTempParser<Unit>::TextStyle(int) {
+    const int v = TextToInt(From(T0(), 2));
+    // Style 0 carries its own sizes and colour, when the line has them.
+    const bool sizes = v == 0 && tok.n >= 5;
+    if (g.w_FlgMjs) {
+        g.CurMjs = v;
+        if (sizes) {
+            g.CurMjsW = F(1);
+            g.CurMjsH = F(2);
+            g.CurMjsD = F(3);
+            g.CurMjsC = I(4);
+        }
+        g.w_FlgMjs = false;
+    }
+    g.w_Mjs = v;
+    if (sizes) {
+        g.w_MjsW = F(1);
+        g.w_MjsH = F(2);
+        g.w_MjsD = F(3);
+        g.w_MjsC = I(4);
+    }
+    EndCurve();
+}
+
+template <class Unit>
+void TTempParser<Unit>::TextCode(int) {
+    const int v = TextToInt(Mid(T0(), 2, 1));
+    g.w_Mbs = ValidTextCode(v);
+    EndCurve();
+}
+
+template <class Unit>
+void TTempParser<Unit>::AttributeBit(int bit) {
+    g.w_Attr |= bit;
+}
+
+template <class Unit>
+void TTempParser<Unit>::PointColour(int) {
+    g.w_PtCol = TextToInt(From(T0(), 2));
+    EndCurve();
+}
+
+// ---- group marks and indicated points
+
+template <class Unit>
+void TTempParser<Unit>::CurveStart(int) {
+    // A file would need billions of groups to reach the end of the numbers; stop there.
+    if (g.w_CrvNo < std::numeric_limits<int>::max()) ++g.w_CrvNo;
+    g.w_CrvFl = true;
+    g.w_DimFl = false;
+}
+
+template <class Unit>
+void TTempParser<Unit>::DimensionStart(int) {
+    g.w_DimFl = true;
+    EndCurve();
+}
+
+template <class Unit>
+void TTempParser<Unit>::GroupEnd(int) {
+    g.w_CrvFl = false;
+    g.w_DimFl = false;
+}
+
+template <class Unit>
+void TTempParser<Unit>::IndicatedPoint(int) {
+    const View t0 = T0();
+    View number = From(t0, 2);
+    int status = 0;
+    static constexpr std::string_view suffixes[] = {"-", "ln", "ci", "ch"};
+    for (int s = 0; s < 4; ++s) {
+        const size_t p = Find(t0, suffixes[s]);
+        if (p == t0.npos) continue;
+        number = Mid(t0, 2, static_cast<std::ptrdiff_t>(p) - 2);
+        status = s + 1;
+    }
+    const int k = TextToInt(number);
+    if (k < 1 || k > 99 || static_cast<size_t>(k) >= g.IPoints.size()) return;
+    TJwwIndPoint& ip = g.IPoints[static_cast<size_t>(k)];
+    ip.flg = true;
+    ip.x = F(1);
+    ip.y = F(2);
+    ip.sta = status;
+    ++g.IPointN;
+}
+
+template <class Unit>
+void TTempParser<Unit>::IndicatedPointNo(int) {
+    const View t0 = T0();
+    View number = From(t0, 3);
+    for (const std::string_view cut : {"ln"sv, "ci"sv, "ch"sv}) {
+        const size_t p = Find(t0, cut);
+        if (p != t0.npos) number = Mid(t0, 3, static_cast<std::ptrdiff_t>(p) - 3);
+    }
+    g.w_IPNo = TextToInt(number);
+}
+
+// ---- entity records
+
+template <class Unit>
+void TTempParser<Unit>::Circle(int) {
+    TJwwEntCircle& e = Append(EntKindCircle, g.EntCircN, g.EntCirc);
+    e.cx = F(1);
+    e.cy = F(2);
+    e.cr = F(3);
+    EndEntity();
+}
+
+template <class Unit>
+void TTempParser<Unit>::Arc(int) {
+    TJwwEntArc& e = Append(EntKindArc, g.EntArcN, g.EntArc);
+    e.cx = F(1);
+    e.cy = F(2);
+    e.cr = F(3);
+    e.sa = F(4);
+    e.ea = F(5);
+    e.he = F(6);
+    e.ka = F(7);
+    EndEntity();
+}
+
+template <class Unit>
+void TTempParser<Unit>::FillText(TJwwEntText& t, int no) const {
+    t.no = no;
+    g.SetTextStyle(t);
+    t.x1 = F(1);
+    t.y1 = F(2);
+    t.x2 = F(3);
+    t.y2 = F(4);
+    t.fo = g.w_Font;
+    t.st = AsText(Tok(5));
+}
+
+template <class Unit>
+void TTempParser<Unit>::Text(int no) {
+    // The "cs" text after a "msg" is the text of the dimension the line before it began.
+    if (no == 2 && g.w_DimFl) return Dimension();
+    FillText(Append(EntKindText, g.EntTextN, g.EntText), no);
+    EndEntity();
+}
+
+template <class Unit>
+void TTempParser<Unit>::Dimension() {
+    TJwwEntDim& e = Append(EntKindDim, g.EntDimN, g.EntDim);
+    const TJwwEntLine& held = g.EntSunLine;
+    TJGdata::CopyEntAttr(e.lin.att, held.att);
+    e.lin.CrvNo = 0;
+    e.lin.x1 = held.x1;
+    e.lin.y1 = held.y1;
+    e.lin.x2 = held.x2;
+    e.lin.y2 = held.y2;
+    g.SetEntAttr(e.txt.att);
+    FillText(e.txt, 2);
+    EndEntity();
+}
+
+template <class Unit>
+void TTempParser<Unit>::Point(int) {
+    TJwwEntPnt& e = Append(EntKindPoint, g.EntPntN, g.EntPnt);
+    e.att.Col = g.w_PtCol;
+    e.px = F(1);
+    e.py = F(2);
+    EndEntity();
+}
+
+template <class Unit>
+void TTempParser<Unit>::Marker(int) {
+    TJwwEntMark& e = Append(EntKindMark, g.EntMarkN, g.EntMark);
+    e.att.Col = g.w_PtCol;
+    e.px = F(1);
+    e.py = F(2);
+    e.bai = F(3);
+    e.ang = F(4);
+    e.cod = I(5);
+    EndEntity();
+}
+
+template <class Unit>
+void TTempParser<Unit>::Block(int) {
+    TJwwEntBlk& e = Append(EntKindBlock, g.EntBlkN, g.EntBlk);
+    e.px = F(1);
+    e.py = F(2);
+    e.nam = AsText(Tok(3));
+    EndEntity();
+}
+
+template <class Unit>
+void TTempParser<Unit>::Solid2(TPoint a, TPoint b) {
+    TJwwEntSld2& e = Append(EntKindSolid2, g.EntSld2N, g.EntSld2);
+    e.Color = g.w_SlCol;
+    e.x1 = a.x;
+    e.y1 = a.y;
+    e.x2 = b.x;
+    e.y2 = b.y;
+    EndEntity();
+}
+
+template <class Unit>
+void TTempParser<Unit>::Solid3(TPoint a, TPoint b, TPoint c) {
+    TJwwEntSld3& e = Append(EntKindSolid3, g.EntSld3N, g.EntSld3);
+    e.Color = g.w_SlCol;
+    e.x1 = a.x;
+    e.y1 = a.y;
+    e.x2 = b.x;
+    e.y2 = b.y;
+    e.x3 = c.x;
+    e.y3 = c.y;
+    EndEntity();
+}
+
+template <class Unit>
+void TTempParser<Unit>::Solid4(TPoint a, TPoint b, TPoint c, TPoint d) {
+    TJwwEntSld4& e = Append(EntKindSolid4, g.EntSld4N, g.EntSld4);
+    e.Color = g.w_SlCol;
+    e.x1 = a.x;
+    e.y1 = a.y;
+    e.x2 = b.x;
+    e.y2 = b.y;
+    e.x3 = c.x;
+    e.y3 = c.y;
+    e.x4 = d.x;
+    e.y4 = d.y;
+    EndEntity();
+}
+
+// Corners that coincide make a solid of fewer corners.
+template <class Unit>
+void TTempParser<Unit>::Solid2Points(int) {
+    Solid2(P(1), P(3));
+}
+
+template <class Unit>
+void TTempParser<Unit>::SolidCorners(int n) {
+    const TPoint p[] = {P(1), P(3), P(5), n == 4 ? P(7) : TPoint{}};
+    const double x[] = {p[0].x, p[1].x, p[2].x, p[3].x}, y[] = {p[0].y, p[1].y, p[2].y, p[3].y};
+    const TCorners c = ReadSolidCorners(x, y, n);
+    const auto [a, b, d, e] = c.at;
+    switch (c.n) {
+    case 2: return Solid2(p[a], p[b]);
+    case 3: return Solid3(p[a], p[b], p[d]);
+    default: return Solid4(p[a], p[b], p[d], p[e]);
+    }
+}
+
+template <class Unit>
+template <class T>
+void TTempParser<Unit>::FillRound(T& e) {
+    e.Color = g.w_SlCol;
+    e.cx = F(1);
+    e.cy = F(2);
+    e.cr = F(3);
+    e.he = F(4);
+    e.ka = F(5);
+    e.sa = F(6);
+    e.da = F(7);
+    if constexpr (std::is_same_v<T, TJwwEntSldC>)
+        e.fl = I(8);
+    else
+        e.ri = F(8);
+    EndEntity();
+}
+
+template <class Unit>
+void TTempParser<Unit>::RoundSolid(int kind) {
+    switch (kind) {
+    case EntKindSolidC: return FillRound(Append(kind, g.EntSldCN, g.EntSldC));
+    case EntKindSolidD: return FillRound(Append(kind, g.EntSldEN, g.EntSldE));
+    case EntKindSolidO: return FillRound(Append(kind, g.EntSldON, g.EntSldO));
+    default: return FillRound(Append(kind, g.EntSldGN, g.EntSldG));
+    }
+}
+
+template <class Unit>
+void TTempParser<Unit>::PlainLine(int) {
+    const double x1 = F(0), y1 = F(1), x2 = F(2), y2 = F(3);
+    if (!g.w_DimFl) {
+        TJwwEntLine& e = Append(EntKindLine, g.EntLineN, g.EntLine);
+        e.CrvNo = g.w_CrvFl ? g.w_CrvNo : 0;
+        e.x1 = x1;
+        e.y1 = y1;
+        e.x2 = x2;
+        e.y2 = y2;
+    } else {
+        // The line of the dimension announced by "msg" waits here for its "cs" text.
+        TJwwEntLine& held = g.EntSunLine;
+        g.SetEntAttr(held.att);
+        held.CrvNo = 0;
+        held.x1 = x1;
+        held.y1 = y1;
+        held.x2 = x2;
+        held.y2 = y2;
+    }
+    // The plain line keeps the curve and dimension groups open.
+    g.w_Attr = 0;
+    g.w_IPNo = 0;
+}
+
+template class TTempParser<char>;
+template class TTempParser<char16_t>;
+
+} // namespace k802

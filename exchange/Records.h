@@ -1,0 +1,203 @@
+// The record rules of the exchange file: the parser that fills the store from the tokens of one
+// line at a time, declared here for the loading and defined, with its dispatch table, in
+// Records.cpp.
+#pragma once
+
+#include "exchange/EntityRules.h"
+#include "exchange/JwwGaibu.h"
+#include "exchange/Tokens.h"
+
+#include "util/MyFunc.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace k802 {
+namespace records {
+
+// Thrown by a record rule for a record no host writes (a font name longer than kMaxFontName):
+// the reading ends as failed.
+struct TUnreadableRecord {};
+
+struct TPoint {
+    double x, y;
+};
+
+// Token 0 from index i to its end; empty when it is shorter.
+template <class Unit>
+inline std::basic_string_view<Unit> From(std::basic_string_view<Unit> s, size_t i) {
+    return i < s.size() ? s.substr(i) : std::basic_string_view<Unit>();
+}
+
+// Up to n units from index i; empty for n <= 0 or i beyond the end.
+template <class Unit>
+inline std::basic_string_view<Unit> Mid(std::basic_string_view<Unit> s, size_t i,
+                                        std::ptrdiff_t n) {
+    if (n <= 0 || i >= s.size()) return {};
+    return s.substr(i, static_cast<size_t>(n));
+}
+
+// Keywords are ASCII, and so are the units they are compared with where a line is read as bytes.
+template <class Unit>
+inline bool StartsWith(std::basic_string_view<Unit> s, std::string_view keyword) {
+    if (s.size() < keyword.size()) return false;
+    // Keywords are a few characters long: a loop costs less than a call to memcmp.
+    for (size_t i = 0; i < keyword.size(); ++i)
+        if (s[i] != static_cast<Unit>(keyword[i])) return false;
+    return true;
+}
+
+template <class Unit>
+inline bool Same(std::basic_string_view<Unit> s, std::string_view keyword) {
+    return s.size() == keyword.size() && StartsWith(s, keyword);
+}
+
+// Where keyword first occurs in s, or npos.
+template <class Unit>
+inline size_t Find(std::basic_string_view<Unit> s, std::string_view keyword) {
+    if constexpr (sizeof(Unit) == 1) return s.find(keyword);
+    Unit units[16];
+    if (keyword.size() > std::size(units)) return std::string_view::npos;
+    std::copy(keyword.begin(), keyword.end(), units);
+    return s.find(std::basic_string_view<Unit>(units, keyword.size()));
+}
+
+// A token as text: the line's own text, or its ASCII bytes widened.
+template <class Unit>
+std::u16string AsText(std::basic_string_view<Unit> s) {
+    return std::u16string(s.begin(), s.end());
+}
+
+// How a row of the dispatch table tests token 0, and the token count.
+enum class TKeyTest : std::uint8_t { Equals, BeginsWith, Contains, Anything };
+enum class TCountTest : std::uint8_t { Any, AtLeast, Exactly };
+
+} // namespace records
+
+using records::TCountTest;
+using records::TKeyTest;
+using records::TPoint;
+
+// The record rules, for lines of text and for lines of ASCII bytes (Unit char), which are the
+// same lines: an ASCII byte is its own character there.
+template <class Unit>
+class TTempParser {
+public:
+    using View = std::basic_string_view<Unit>;
+
+    explicit TTempParser(TJGdata& store) : g(store) {}
+
+    void Parse(View line);
+    // The entity kinds, one bit each, that a line whose token 0 is t0 may make: those of every row
+    // whose keyword fits, whatever the token count, or the plain line's when no keyword does.
+    static std::uint32_t KindsOf(View t0);
+
+private:
+    using TRule = void (TTempParser::*)(int arg);
+    // One row of the dispatch table. The rows are tried in order; the first whose keyword test
+    // and count test both hold handles the line.
+    struct TRow {
+        std::string_view keyword; // ASCII
+        TKeyTest key;
+        TCountTest count;
+        int n; // for AtLeast and Exactly
+        TRule rule;
+        int arg;  // tells apart the rows that share a rule: an attribute bit, a text kind
+        int kind; // the kind of entity the row may make (0: none), for the room made beforehand
+    };
+    static const TRow kRows[];
+    // The rows, in table order, that a token 0 beginning with c can reach.
+    static const std::vector<std::uint8_t>& RowsFor(Unit c);
+    static bool KeyFits(const TRow& r, View t0);
+
+    TJGdata& g;
+    TTokensOf<Unit> tok;
+
+    View Tok(int i) const { return tok.slot[static_cast<size_t>(i)]; }
+    View T0() const { return Tok(0); }
+    double F(int i) const { return TextToFloat(Tok(i)); }
+    int I(int i) const { return TextToInt(Tok(i)); }
+    TPoint P(int i) const { return {F(i), F(i + 1)}; }
+
+    // The new record, or std::bad_alloc: a record the store cannot take means the file was not
+    // read whole, so the reading stops there.
+    template <class T>
+    T& Append(int kind, int& count, std::vector<T>& array) {
+        T* e = g.AppendEnt(kind, count, array);
+        if (e == nullptr) throw std::bad_alloc();
+        return *e;
+    }
+    void EndCurve() { g.w_CrvFl = false; }
+    // Every entity record but the plain line ends the attributes meant for it and the groups.
+    void EndEntity() {
+        g.w_Attr = 0;
+        g.w_IPNo = 0;
+        g.w_CrvFl = false;
+        g.w_DimFl = false;
+    }
+    // The hexadecimal digit after a two-letter keyword, 0 when there is none.
+    int GroupOrLayer() const;
+    // With the first-occurrence rule: the first value of an attribute in the file is also the
+    // host's current one.
+    static void FirstOccurrence(bool& first, int& current, int value) {
+        if (!first) return;
+        current = value;
+        first = false;
+    }
+    std::u16string ComposedName() const;
+    void FillText(TJwwEntText& t, int no) const;
+
+    // The rules of the rows.
+    void FileName(int);
+    void AxisAngle(int);
+    void GroupScales(int);
+    void DrawingSize(int);
+    void StyleSizes(int field);
+    void Zusun(int);
+    void Area(int);
+    void RgbTable(int);
+    void GroupName(int);
+    void LayerName(int);
+    void LayerGroup(int);
+    void Layer(int);
+    void LineColour(int);
+    void LineType(int);
+    void LineWidth(int);
+    void Font(int);
+    void TextStyle(int);
+    void TextCode(int);
+    void AttributeBit(int bit);
+    void PointColour(int);
+    void CurveStart(int);
+    void DimensionStart(int);
+    void GroupEnd(int);
+    void IndicatedPoint(int);
+    void IndicatedPointNo(int);
+    void Circle(int);
+    void Arc(int);
+    void Text(int no);
+    void Point(int);
+    void Marker(int);
+    void Block(int);
+    void Solid2Points(int);
+    void SolidCorners(int n);
+    void RoundSolid(int kind);
+    void PlainLine(int);
+
+    void Dimension();
+    void Solid2(TPoint a, TPoint b);
+    void Solid3(TPoint a, TPoint b, TPoint c);
+    void Solid4(TPoint a, TPoint b, TPoint c, TPoint d);
+    template <class T>
+    void FillRound(T& e);
+};
+
+extern template class TTempParser<char>;
+extern template class TTempParser<char16_t>;
+
+} // namespace k802
