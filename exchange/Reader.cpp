@@ -4,6 +4,7 @@
 
 #include "exchange/Guard.h"
 #include "exchange/Records.h"
+#include "util/Bytes.h"
 #include "util/MyFunc.h"
 #include "util/Platform.h"
 #include "util/TextFile.h"
@@ -98,20 +99,6 @@ bool LoadTempText(TJGdata& g, const std::function<void(const TTextLine&)>& parse
     case TReadResult::Failed: g.TempRead = TTempRead::Failed; break;
     }
     return false;
-}
-
-// Whether every byte of the line is ASCII, eight at a time.
-bool AllAscii(std::string_view bytes) {
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    std::uint64_t any = 0;
-    for (; end - p >= 8; p += 8) {
-        std::uint64_t block;
-        std::memcpy(&block, p, 8);
-        any |= block;
-    }
-    for (; p != end; ++p) any |= static_cast<unsigned char>(*p);
-    return (any & 0x8080808080808080u) == 0;
 }
 
 // The parser of a whole file. Most lines of a drawing are ASCII, and where the encoding lets an

@@ -2,6 +2,8 @@
 // tokens the record rules read.
 #include "exchange/Tokens.h"
 
+#include "util/Bytes.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -24,14 +26,11 @@ bool IsSpecial(Unit u) {
 // is the first one (bytes further on may show up falsely, never earlier ones).
 const char* NextSpecial(const char* p, const char* end) {
     if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
         while (end - p >= 8) {
-            std::uint64_t v;
-            std::memcpy(&v, p, 8);
-            const std::uint64_t quote = v ^ (ones * '"'), equals = v ^ (ones * '=');
+            const std::uint64_t v = LoadWord(p);
             const std::uint64_t mask =
-                ((v - ones * 0x21) & ~v) | ((quote - ones) & ~quote) | ((equals - ones) & ~equals);
-            if ((mask & high) != 0) return p + (std::countr_zero(mask & high) >> 3);
+                BytesBelow(v, 0x21) | BytesEqual(v, '"') | BytesEqual(v, '=');
+            if (mask != 0) return p + FirstMarked(mask);
             p += 8;
         }
     }

@@ -6,11 +6,19 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
 
 namespace k802::reference {
+
+// The bits of a double, so that tests compare values exactly (signed zeros included).
+inline std::uint64_t Bits(double x) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
 
 inline bool IsDigit(char16_t c) {
     return c >= u'0' && c <= u'9';

@@ -24,11 +24,7 @@ namespace {
 
 using test::Utf8;
 
-std::uint64_t Bits(double x) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
+using reference::Bits;
 
 constexpr double kMax = std::numeric_limits<double>::max();
 

@@ -21,11 +21,7 @@ namespace {
 
 using test::Utf8;
 
-std::uint64_t Bits(double x) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
+using reference::Bits;
 
 double FromChars(const std::string& text) {
     double value = 0;

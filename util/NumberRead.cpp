@@ -33,16 +33,20 @@ int HexValue(Unit c) {
     return -1;
 }
 
+// Moves p past the leading blanks and a sign, the start that every number text shares; true for
+// a minus sign.
+template <class Unit>
+inline bool SkipBlanksAndSign(const Unit*& p, const Unit* end) {
+    while (p != end && *p == ' ') ++p;
+    if (p == end || (*p != '+' && *p != '-')) return false;
+    return *p++ == '-';
+}
+
 template <class Unit>
 int ReadInt(std::basic_string_view<Unit> text) {
     const Unit* p = text.data();
     const Unit* const end = p + text.size();
-    while (p != end && *p == ' ') ++p;
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const bool negative = SkipBlanksAndSign(p, end);
     if (p == end) return 0;
 
     bool hex = false;
@@ -121,12 +125,7 @@ template <class Unit>
 inline bool ParseDecimal(std::basic_string_view<Unit> text, TDecimalText<Unit>& number) {
     const Unit* p = text.data();
     const Unit* const end = p + text.size();
-    while (p != end && *p == ' ') ++p;
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const bool negative = SkipBlanksAndSign(p, end);
     const Unit* const first = p;
     std::uint64_t significand = 0;
     for (std::uint32_t d; p != end && (d = DigitValue(*p)) <= 9; ++p)
