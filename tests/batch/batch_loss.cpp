@@ -72,7 +72,10 @@ TEST(BatchLoss, HugeFontNameCostsNothing) {
     test::TProgram p;
     p.exe = K802_BATCH;
     p.args = {dir.Path().string()};
+#ifndef K802_SANITIZED
+    // The sanitizers' shadow memory alone would not fit in the limit.
     p.addressSpace = rlim_t{256} << 20;
+#endif
     p.err = dir / "err";
     const test::TExit e = test::Run(p);
     EXPECT_EQ(e.code, 4) << e.err;
