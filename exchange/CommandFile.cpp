@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <new>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -58,7 +57,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
         bool written = false;
         Guarded(*this, [&] {
             if (OutOfMemory) return;
-            if (t_MemN <= 0) stream->Line(std::string_view("hq"));
+            if (t_MemN <= 0) stream->Line("hq");
             written = stream->Commit();
             Unencodable = stream->Unencodable();
         });
@@ -69,17 +68,9 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     try {
         const size_t n = std::min(static_cast<size_t>(std::max(t_MemN, 0)), t_Mem.size());
         if (n == 0) return SaveTextLines(fn, {u"hq"}, MojiCode, &Unencodable);
-        // ASCII lines go out as the bytes the buffer holds; the few others are read back into
-        // text for the encoder.
-        std::u16string text;
+        // Each line goes out as the buffer holds it: ASCII lines as their bytes.
         return SaveTextLines(
-            fn, n,
-            [this, &text](size_t i) -> TSaveLine {
-                if (const std::optional<std::string_view> ascii = t_Mem.Ascii(i)) return *ascii;
-                text = t_Mem[i];
-                return std::u16string_view(text);
-            },
-            MojiCode, &Unencodable);
+            fn, n, [this](size_t i) { return t_Mem.Line(i); }, MojiCode, &Unencodable);
     } catch (const std::bad_alloc&) {
         OutOfMemory = true;
         return false;

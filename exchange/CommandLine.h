@@ -6,6 +6,7 @@
 #include "exchange/JwwGaibu.h"
 
 #include "util/LineBuffer.h"
+#include "util/LineText.h"
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
 
@@ -15,7 +16,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <type_traits>
 
 namespace k802::command {
 
@@ -139,13 +139,16 @@ public:
         Add(text);
     }
 
-    bool Wide() const { return wide_; }
+    // The line as composed so far, valid until it is next changed.
+    operator TLineText() const {
+        if (wide_) return std::u16string_view(text_);
+        return Ascii();
+    }
+
+private:
     std::string_view Ascii() const {
         return spilled_ ? std::string_view(large_) : std::string_view(small_, n_);
     }
-    std::u16string_view Text() const { return text_; }
-
-private:
     // Kept out of line: a line this long is rare, and inlined here the general path leads the
     // compiler to warn of a write before the buffer that cannot happen.
     [[gnu::noinline]] void AddPastSmall(char c) { Add(std::string_view(&c, 1)); }
@@ -171,8 +174,7 @@ private:
 // Stores a command line: straight into the command file when one is being streamed, else into
 // the next slot of the buffer. The count is raised only once the line is stored, so a failed
 // allocation leaves the buffer as it was.
-template <class Line>
-void Store(TJGdata& jg, Line line) {
+inline void PutLine(TJGdata& jg, TLineText line) {
     const int n = std::max(jg.t_MemN, 0) + 1;
     if (TTextFileWriter* stream = jg.t_Stream.Writer()) {
         stream->Line(line);
@@ -183,26 +185,8 @@ void Store(TJGdata& jg, Line line) {
     // moved past the buffer by hand.
     const size_t length = BlockLength(static_cast<size_t>(n));
     if (jg.t_Mem.size() < length) jg.t_Mem.resize(length);
-    if constexpr (std::is_same_v<Line, std::string_view>)
-        jg.t_Mem.SetAscii(static_cast<size_t>(n) - 1, line);
-    else
-        jg.t_Mem.Set(static_cast<size_t>(n) - 1, line);
+    jg.t_Mem.Set(static_cast<size_t>(n) - 1, line);
     jg.t_MemN = n;
-}
-
-inline void PutLine(TJGdata& jg, std::u16string_view s) {
-    Store(jg, s);
-}
-
-inline void PutLine(TJGdata& jg, std::string_view ascii) {
-    Store(jg, ascii);
-}
-
-inline void PutLine(TJGdata& jg, const TLine& line) {
-    if (line.Wide())
-        Store(jg, line.Text());
-    else
-        Store(jg, line.Ascii());
 }
 
 } // namespace k802::command

@@ -180,16 +180,18 @@ void CheckBuffers(const TJGdata& g) {
           "the polyline buffer not as long as its count");
 }
 
-// Each line the buffer hands out as ASCII bytes must be the line it hands out as text.
+// Each line as the buffer holds it is the line it hands out as text, and held as bytes when ASCII.
 void CheckAsciiLines(const TJGdata& g, int from) {
     for (int i = std::max(from, 0); i < g.t_MemN; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const std::u16string text = g.t_Mem[at];
-        if (const auto ascii = g.t_Mem.Ascii(at))
-            Check(std::u16string(ascii->begin(), ascii->end()) == text,
+        const TLineText line = g.t_Mem.Line(at);
+        if (!line.Wide())
+            Check(std::u16string(line.Ascii().begin(), line.Ascii().end()) == text,
                   "a line's ASCII bytes are not its text");
         else
-            Check(!IsAscii(text), "an ASCII line not handed out as bytes");
+            Check(!IsAscii(text) && line.Text() == text,
+                  "an ASCII line not held as bytes, or a line's units not its text");
     }
 }
 

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,11 +43,12 @@ void ExpectSame(const TLineBuffer& b, const TModel& m) {
     for (std::size_t i = 0; i < m.length + 2; ++i) {
         const std::u16string want = i < m.lines.size() ? m.lines[i] : std::u16string();
         ASSERT_TRUE(b[i] == want) << "line " << i << " of " << m.lines.size();
-        const std::optional<std::string_view> ascii = b.Ascii(i);
-        ASSERT_EQ(ascii.has_value(), AllAscii(want)) << "line " << i;
-        if (ascii) {
-            ASSERT_TRUE(std::u16string(ascii->begin(), ascii->end()) == want) << "line " << i;
-        }
+        const TLineText line = b.Line(i);
+        ASSERT_EQ(line.Wide(), !AllAscii(want)) << "line " << i;
+        const std::u16string held = line.Wide()
+                                        ? std::u16string(line.Text())
+                                        : std::u16string(line.Ascii().begin(), line.Ascii().end());
+        ASSERT_TRUE(held == want) << "line " << i;
     }
 }
 
@@ -89,7 +89,12 @@ TEST(LineBuffer, BehavesAsAnArrayOfTexts) {
             if (k == 5000) i = rng() % (count + 1);                      // back anywhere
             if (k == 8000) n = 1100000;                                  // longer than any block
             const std::u16string s = text(n, rng() % 10 == 0 || (k == 8000 && round % 2 == 1));
-            b.Set(i, s);
+            // An ASCII line comes as text or, as the command writer gives most lines, as bytes.
+            const std::string bytes(s.begin(), s.end());
+            if (AllAscii(s) && rng() % 2 == 0)
+                b.Set(i, bytes);
+            else
+                b.Set(i, s);
             m.Set(i, s);
         }
         ExpectSame(b, m);
@@ -130,12 +135,7 @@ TEST(LineBuffer, SavesAsItsTexts) {
         lines.push_back(text(text.rng_() % 60, text.rng_() % 5 == 0));
         b.Set(lines.size() - 1, lines.back());
     }
-    std::u16string wide;
-    const auto line = [&](std::size_t i) -> TSaveLine {
-        if (const std::optional<std::string_view> ascii = b.Ascii(i)) return *ascii;
-        wide = b[i];
-        return std::u16string_view(wide);
-    };
+    const auto line = [&](std::size_t i) { return b.Line(i); };
     for (const bool utf8 : {true, false}) {
         ASSERT_TRUE(SaveTextLines(file, lines, utf8));
         const std::string want = read();

@@ -21,7 +21,7 @@ constexpr std::size_t kLargestBlock = std::size_t{1} << 20; // 1 MB
 } // namespace
 
 TLineBuffer::TLineBuffer(const TLineBuffer& other) {
-    for (std::size_t i = 0; i < other.Stored(); ++i) Set(i, other[i]);
+    for (std::size_t i = 0; i < other.Stored(); ++i) Set(i, other.Line(i));
     length_ = other.length_;
 }
 
@@ -38,8 +38,9 @@ TLineBuffer::TSpan TLineBuffer::Locate(std::size_t i) const {
         blocks_.begin(), blocks_.end(), i,
         [](std::size_t line, const TBlock& block) { return line < block.firstLine; });
     const TBlock& block = *(after - 1);
-    const std::size_t start = i == block.firstLine ? 0 : ends_[i - 1] & kEnd;
-    return {block.bytes.get() + start, (ends_[i] & kEnd) - start, (ends_[i] & kWide) != 0};
+    const bool wide = (ends_[i] & kWide) != 0;
+    const std::size_t start = i == block.firstLine ? 0 : Start(ends_[i - 1] & kEnd, wide);
+    return {block.bytes.get() + start, (ends_[i] & kEnd) - start, wide};
 }
 
 std::u16string TLineBuffer::operator[](std::size_t i) const {
@@ -51,11 +52,12 @@ std::u16string TLineBuffer::operator[](std::size_t i) const {
     return s;
 }
 
-std::optional<std::string_view> TLineBuffer::Ascii(std::size_t i) const {
-    if (i >= ends_.size()) return std::string_view();
+TLineText TLineBuffer::Line(std::size_t i) const {
+    if (i >= ends_.size()) return {};
     const TSpan span = Locate(i);
-    if (span.wide) return std::nullopt;
-    return std::string_view(span.bytes, span.size);
+    if (!span.wide) return std::string_view(span.bytes, span.size);
+    // The units were copied in by memcpy, which made them char16_t objects where they lie.
+    return std::u16string_view(reinterpret_cast<const char16_t*>(span.bytes), span.size / 2);
 }
 
 std::size_t TLineBuffer::BlocksFor(std::size_t n) const {
@@ -81,8 +83,10 @@ char* TLineBuffer::Place(std::size_t i, std::size_t size, bool wide) {
     // What stays once the lines from i on are dropped.
     const std::size_t keep = std::min(i, ends_.size());
     const std::size_t keepBlocks = BlocksFor(keep);
-    const std::size_t fill = keepBlocks > 0 ? ends_[keep - 1] & kEnd : 0;
-    const std::size_t room = keepBlocks > 0 ? blocks_[keepBlocks - 1].capacity - fill : 0;
+    const std::size_t end = keepBlocks > 0 ? ends_[keep - 1] & kEnd : 0;
+    const std::size_t fill = Start(end, wide);
+    const std::size_t capacity = keepBlocks > 0 ? blocks_[keepBlocks - 1].capacity : 0;
+    const std::size_t room = capacity > fill ? capacity - fill : 0;
 
     // Everything that can fail comes first, so that a failure changes nothing.
     if (ends_.capacity() < i + 1) ends_.reserve(std::max(i + 1, ends_.capacity() * 2));
@@ -99,17 +103,25 @@ char* TLineBuffer::Place(std::size_t i, std::size_t size, bool wide) {
 
     Truncate(keep);
     std::size_t at = fill;
+    std::size_t skipped = end; // where the empty lines skipped over end
     if (newBlock) {
         blocks_.push_back(std::move(fresh)); // within the capacity reserved above
-        at = 0;
+        at = skipped = 0;
     }
-    ends_.insert(ends_.end(), i - keep, static_cast<std::uint32_t>(at)); // empty lines
+    ends_.insert(ends_.end(), i - keep, static_cast<std::uint32_t>(skipped));
     ends_.push_back(static_cast<std::uint32_t>(at + size) | (wide ? kWide : 0));
     length_ = std::max(length_, i + 1);
     return blocks_.back().bytes.get() + at;
 }
 
-void TLineBuffer::Set(std::size_t i, std::u16string_view s) {
+void TLineBuffer::Set(std::size_t i, TLineText line) {
+    if (!line.Wide()) {
+        const std::string_view ascii = line.Ascii();
+        char* const out = Place(i, ascii.size(), false);
+        if (!ascii.empty()) std::memcpy(out, ascii.data(), ascii.size());
+        return;
+    }
+    const std::u16string_view s = line.Text();
     const bool wide = !IsAscii(s);
     const std::size_t size = wide ? s.size() * 2 : s.size();
     char* const out = Place(i, size, wide);
@@ -117,11 +129,6 @@ void TLineBuffer::Set(std::size_t i, std::u16string_view s) {
         std::memcpy(out, s.data(), size);
     else
         std::transform(s.begin(), s.end(), out, [](char16_t c) { return static_cast<char>(c); });
-}
-
-void TLineBuffer::SetAscii(std::size_t i, std::string_view ascii) {
-    char* const out = Place(i, ascii.size(), false);
-    if (!ascii.empty()) std::memcpy(out, ascii.data(), ascii.size());
 }
 
 void TLineBuffer::resize(std::size_t n) noexcept {

@@ -6,10 +6,11 @@
 // any other character keeps its UTF-16 units, two bytes each, and a flag in its offset says so.
 #pragma once
 
+#include "util/LineText.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,17 +35,15 @@ public:
     // Line i; empty past the stored lines.
     std::u16string operator[](std::size_t i) const;
 
-    // Line i's bytes, one per character, when every character of it is ASCII (an empty line and
-    // one past the stored lines included), valid until the buffer is next changed; std::nullopt
-    // for a line with other characters, which only operator[] gives. A writer can copy these
-    // bytes out as they are.
-    std::optional<std::string_view> Ascii(std::size_t i) const;
+    // Line i as it is held, valid until the buffer is next changed: ASCII bytes whenever every
+    // character of it is ASCII (an empty line and one past the stored lines included), so that a
+    // writer can copy them out as they are, else its UTF-16 units.
+    TLineText Line(std::size_t i) const;
 
-    // Stores s as line i, lengthening the buffer to i + 1 if it is shorter. Throws
-    // std::bad_alloc or std::length_error, leaving the buffer as it was.
-    void Set(std::size_t i, std::u16string_view s);
-    // The same for a line known to be ASCII, given as its bytes.
-    void SetAscii(std::size_t i, std::string_view ascii);
+    // Stores line as line i, lengthening the buffer to i + 1 if it is shorter; a wide line whose
+    // characters are all ASCII is held as bytes. Throws std::bad_alloc or std::length_error,
+    // leaving the buffer as it was.
+    void Set(std::size_t i, TLineText line);
 
     // Sets the length; lines from n on are dropped. Never throws.
     void resize(std::size_t n) noexcept;
@@ -60,7 +59,8 @@ private:
         std::size_t capacity = 0;
         std::size_t firstLine = 0; // every block holds at least this line
     };
-    // Where a stored line lies.
+    // Where a stored line lies. A line of UTF-16 units starts on an even offset, so that its
+    // units can be read where they lie.
     struct TSpan {
         const char* bytes;
         std::size_t size; // in bytes
@@ -71,6 +71,10 @@ private:
     static constexpr std::uint32_t kWide = std::uint32_t{1} << 31;
     static constexpr std::uint32_t kEnd = kWide - 1;
 
+    // Where a line starts after a line ending at end.
+    static std::size_t Start(std::size_t end, bool wide) {
+        return wide ? (end + 1) & ~std::size_t{1} : end;
+    }
     TSpan Locate(std::size_t i) const; // i < Stored()
     // Makes room for line i of size bytes and records it; the caller copies the bytes in.
     char* Place(std::size_t i, std::size_t size, bool wide);

@@ -427,18 +427,14 @@ bool SaveTextLines(const std::u16string& fileName, const std::vector<std::u16str
 }
 
 bool SaveTextLines(const std::u16string& fileName, std::size_t count,
-                   const std::function<TSaveLine(std::size_t)>& line, bool utf8,
+                   const std::function<TLineText(std::size_t)>& line, bool utf8,
                    char32_t* unencodable) {
     if (unencodable) *unencodable = 0;
     TTextFileWriter out;
     if (!out.Open(fileName, utf8)) return false;
     // Once a character is refused nothing more is written; the lines are not asked for either.
     for (std::size_t i = 0; i < count && out.Unencodable() == 0; ++i) {
-        const TSaveLine given = line(i);
-        if (const auto* ascii = std::get_if<std::string_view>(&given))
-            out.Line(*ascii);
-        else
-            out.Line(std::get<std::u16string_view>(given));
+        out.Line(line(i));
     }
     if (unencodable) *unencodable = out.Unencodable();
     return out.Commit();
@@ -502,7 +498,7 @@ void BlankBreaks(char* p, char* end) {
 
 } // namespace
 
-void TTextFileWriter::Line(std::string_view ascii) {
+void TTextFileWriter::Ascii(std::string_view ascii) {
     if (!ok_ || unencodable_ != 0) return;
     if (asciiAsIs_) {
         // The usual case, a line and its break straight into the chunk.
@@ -529,10 +525,10 @@ void TTextFileWriter::Line(std::string_view ascii) {
     }
     // A code page where ASCII is not itself: through the encoder like any text.
     widened_.assign(ascii.begin(), ascii.end());
-    Line(std::u16string_view(widened_));
+    Text(widened_);
 }
 
-void TTextFileWriter::Line(std::u16string_view text) {
+void TTextFileWriter::Text(std::u16string_view text) {
     if (!ok_ || unencodable_ != 0) return;
     if (std::any_of(text.begin(), text.end(), IsBreakUnit)) {
         blanked_.assign(text);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "util/AnsiCodePage.h"
+#include "util/LineText.h"
 #include "util/Unicode.h"
 
 #include <cstddef>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace k802 {
@@ -124,15 +124,12 @@ TReadResult ReadTextLines(std::string_view bytes, std::size_t block,
 bool SaveTextLines(const std::u16string& fileName, const std::vector<std::u16string>& lines,
                    bool utf8, char32_t* unencodable = nullptr);
 
-// A line handed to the saver: bytes that are all ASCII, written as they are wherever ASCII
-// stands for itself, or text to be encoded.
-using TSaveLine = std::variant<std::string_view, std::u16string_view>;
-
 // The same for count lines taken one at a time, in order, from line(0) to line(count - 1): the
-// lines need not be held as strings, and each view only has to last until the next call. The
+// lines need not be held as strings, and each view only has to last until the next call; ASCII
+// bytes are written as they are wherever ASCII stands for itself. The
 // text is encoded and written a chunk at a time, never held whole.
 bool SaveTextLines(const std::u16string& fileName, std::size_t count,
-                   const std::function<TSaveLine(std::size_t)>& line, bool utf8,
+                   const std::function<TLineText(std::size_t)>& line, bool utf8,
                    char32_t* unencodable = nullptr);
 
 class TReplacement;
@@ -156,10 +153,14 @@ public:
 
     // Starts the new file, with the UTF-8 signature when utf8, else in the ANSI code page.
     bool Open(const std::u16string& fileName, bool utf8);
-    // One line and its CR LF: bytes that are all ASCII, or text to be encoded. A CR, LF or NUL
-    // inside the line is written as a blank, so that the line reads back as one line.
-    void Line(std::string_view ascii);
-    void Line(std::u16string_view text);
+    // One line and its CR LF. A CR, LF or NUL inside the line is written as a blank, so that the
+    // line reads back as one line.
+    void Line(TLineText line) {
+        if (line.Wide())
+            Text(line.Text());
+        else
+            Ascii(line.Ascii());
+    }
     // Drops every line written so far: the file begins again.
     void Restart();
     // Writes what is left and puts the file in place; true when it is. False, and the old file as
@@ -176,6 +177,8 @@ public:
 
 private:
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
+    void Ascii(std::string_view ascii);
+    void Text(std::u16string_view text);
     void Put(const char* p, std::size_t n);
     void Flush();
 
