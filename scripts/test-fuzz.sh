@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The fuzz run: builds the fuzz preset (clang, ASan + UBSan, every target it configures) and runs
-# each libFuzzer target from its seed corpus in fuzz/corpus/<target>, as many at a time as there are
-# cores. Any crash, leak, sanitizer report, timeout or failed property fails the run; the input is
+# each libFuzzer target from its seed corpus in fuzz/corpus/<target>, keeping every core busy. Any crash, leak, sanitizer report, timeout or failed property fails the run; the input is
 # kept under build/fuzz/artifacts.
 #   scripts/test-fuzz.sh            each target for 30 s, from the seeds alone (the test command)
 #   scripts/test-fuzz.sh --long     each target for 30 minutes, adding to a working corpus kept in
@@ -53,45 +52,60 @@ $long || rm -rf "$work"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 
-# One target per core, at most all at once: each runs on one core for its time.
-parallel=$(nproc 2>/dev/null || echo 1)
-((parallel <= ${#targets[@]})) || parallel=${#targets[@]}
+# One process per core. Whole rounds give each target a core for its time; the targets left over
+# for the last round share the cores that round has free, each as several processes on one working
+# corpus for a part of its time, so that no core idles and each target still gets its time.
+cores=$(nproc 2>/dev/null || echo 1)
+runs=() # target:part:parts:seconds
+left=$((${#targets[@]} % cores))
+whole=$((${#targets[@]} - left))
+for ((i = 0; i < ${#targets[@]}; i++)); do
+    parts=1
+    ((i < whole)) || parts=$((cores / left))
+    ((seconds / parts > 0)) || parts=1
+    for ((k = 1; k <= parts; k++)); do runs+=("${targets[i]}:$k:$parts:$((seconds / parts))"); done
+done
 
-run_target() {
-    local target=$1
-    mkdir -p "$work/$target"
-    cp -n fuzz/corpus/"$target"/* "$work/$target/"
-    local status=0
+run_part() {
+    local target=$1 part=$2 time=$3 status=0
     # shellcheck disable=SC2046 # the options are words
-    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "$build/fuzz/$target" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" $(options "$target") \
-        "$work/$target" >"$build/$target.log" 2>&1 || status=$?
-    echo "$status" >"$build/$target.status"
+        "$work/$target" >"$build/$target.$part.log" 2>&1 || status=$?
+    echo "$status" >"$build/$target.$part.status"
 }
 
-echo "== ${#targets[@]} targets, ${seconds}s each, $parallel at a time"
+echo "== ${#targets[@]} targets, ${seconds}s each, on $cores cores"
 for target in "${targets[@]}"; do
-    while (($(jobs -rp | wc -l) >= parallel)); do wait -n || true; done
-    echo "== $target: ${seconds}s"
-    rm -f "$build/$target.status"
-    run_target "$target" &
+    mkdir -p "$work/$target"
+    cp -n fuzz/corpus/"$target"/* "$work/$target/"
+    rm -f "$build/$target".*.status "$build/$target".*.log
+done
+for run in "${runs[@]}"; do
+    IFS=: read -r target part parts time <<<"$run"
+    while (($(jobs -rp | wc -l) >= cores)); do wait -n || true; done
+    echo "== $target: ${time}s$( ((parts == 1)) || echo " (part $part of $parts)")"
+    run_part "$target" "$part" "$time" &
 done
 wait
 
 failed=()
-for target in "${targets[@]}"; do
-    log="$build/$target.log"
-    status=$(cat "$build/$target.status" 2>/dev/null || echo "?")
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+for run in "${runs[@]}"; do
+    IFS=: read -r target part parts time <<<"$run"
+    log="$build/$target.$part.log"
+    status=$(cat "$build/$target.$part.status" 2>/dev/null || echo "?")
+    executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
     cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -n 1 | cut -d' ' -f2)
     rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")
-    echo "$target: ${runs:-?} executions, ${rate:-?} exec/s, ${cov:-?} edges, ${rss:-?} MB"
+    name=$target
+    ((parts == 1)) || name="$target ($part/$parts)"
+    echo "$name: ${executed:-?} executions in ${time}s, ${rate:-?} exec/s, ${cov:-?} edges, ${rss:-?} MB"
     if [ "$status" != 0 ] ||
         grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:|property failed' "$log"; then
-        echo "$target failed (exit $status); the log is $log, the input in $build/artifacts/" >&2
+        echo "$name failed (exit $status); the log is $log, the input in $build/artifacts/" >&2
         tail -n 40 "$log" >&2
-        failed+=("$target")
+        failed+=("$name")
     fi
 done
 
