@@ -29,12 +29,12 @@ namespace k802 {
 namespace {
 
 namespace fs = std::filesystem;
-using Lines = std::vector<std::u16string>;
+using TextLines = std::vector<std::u16string>;
 using namespace roundtrip;
 
 // The command lines in g's buffer.
-Lines Buffer(const TJGdata& g) {
-    Lines lines;
+TextLines Buffer(const TJGdata& g) {
+    TextLines lines;
     for (int i = 0; i < g.t_MemN; ++i) lines.emplace_back(g.t_Mem[static_cast<size_t>(i)]);
     return lines;
 }
@@ -77,10 +77,10 @@ bool StartsWith(const std::u16string& s, std::u16string_view p) {
 }
 
 // The layer lines after the last other line.
-Lines ClosingLines(const Lines& lines) {
+TextLines ClosingLines(const TextLines& lines) {
     size_t k = lines.size();
     while (k > 0 && (StartsWith(lines[k - 1], u"lg") || StartsWith(lines[k - 1], u"ly"))) --k;
-    return Lines(lines.begin() + static_cast<std::ptrdiff_t>(k), lines.end());
+    return TextLines(lines.begin() + static_cast<std::ptrdiff_t>(k), lines.end());
 }
 
 bool IsEntityLine(const std::u16string& s) {
@@ -122,13 +122,14 @@ std::u16string SentAgain(const TJGdata& back, int k, const std::u16string& line)
 
 // The lines with the named differences taken out. back: for the first command file, the store
 // read back from it, else nullptr; curFont: the current font of the store read back.
-Lines Comparable(const Lines& in, const TJGdata* back, const std::u16string& curFont, int* met) {
+TextLines Comparable(const TextLines& in, const TJGdata* back, const std::u16string& curFont,
+                     int* met) {
     const bool first = back != nullptr;
     auto count = [&](TDiff d) {
         if (first) ++met[d];
     };
     static const std::u16string droppedObject = u"(dropped)", droppedDimension = u"(dropped msg)";
-    Lines lines;
+    TextLines lines;
     int k = 0; // objects so far
     for (size_t i = 0; i < in.size(); ++i) {
         const size_t n = in[i] == u"msg" ? 3 : IsEntityLine(in[i]) ? 1 : 0;
@@ -155,7 +156,7 @@ Lines Comparable(const Lines& in, const TJGdata* back, const std::u16string& cur
     }
     lines.resize(lines.size() - ClosingLines(lines).size());
 
-    Lines out;
+    TextLines out;
     int bits = 0, zLines = 0;
     std::u16string font, style;
     bool fontSent = false;
@@ -204,7 +205,7 @@ Lines Comparable(const Lines& in, const TJGdata* back, const std::u16string& cur
     return out;
 }
 
-std::string Show(const Lines& lines) {
+std::string Show(const TextLines& lines) {
     std::string s;
     for (const auto& l : lines) s += "  " + Utf8(l) + "\n";
     return s;
@@ -418,8 +419,8 @@ void FillByAppenders(TRandom& r, TJGdata& g) {
 
 // (b) Exchange text for the reader: attribute records, every kind of entity record, dimensions
 // and curve groups, with numbers written to 15 or to 17 digits.
-Lines ExchangeText(TRandom& r, bool utf8) {
-    Lines out;
+TextLines ExchangeText(TRandom& r, bool utf8) {
+    TextLines out;
     auto num = [&](double v) {
         if (r.Chance(0.5)) return FloatToText(v);
         char buf[40];
@@ -564,7 +565,7 @@ protected:
         g.t_MemN = 0;
         g.S_Init();
         g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-        const Lines first = Buffer(g);
+        const TextLines first = Buffer(g);
         g.SaveTempFile(File("JWC_TEMP.TXT"));
 
         TJGdata back;
@@ -584,23 +585,23 @@ protected:
 
         back.S_Init();
         back.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-        const Lines second = Buffer(back);
+        const TextLines second = Buffer(back);
         Carry(g);
         g.t_MemN = 0;
         g.S_Init();
         g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-        const Lines firstCarried = Buffer(g);
+        const TextLines firstCarried = Buffer(g);
         if (firstCarried != first) ++met_[DroppedObjects];
-        const Lines a = Comparable(firstCarried, &back, back.CurFont, met_);
-        const Lines b = Comparable(second, nullptr, back.CurFont, met_);
+        const TextLines a = Comparable(firstCarried, &back, back.CurFont, met_);
+        const TextLines b = Comparable(second, nullptr, back.CurFont, met_);
         if (a != b) {
             size_t k = 0;
             while (k < a.size() && k < b.size() && a[k] == b[k]) ++k;
-            auto around = [&](const Lines& l) {
+            auto around = [&](const TextLines& l) {
                 const size_t from = k < 6 ? 0 : k - 6;
                 return Show(
-                    Lines(l.begin() + static_cast<std::ptrdiff_t>(std::min(from, l.size())),
-                          l.begin() + static_cast<std::ptrdiff_t>(std::min(k + 4, l.size()))));
+                    TextLines(l.begin() + static_cast<std::ptrdiff_t>(std::min(from, l.size())),
+                              l.begin() + static_cast<std::ptrdiff_t>(std::min(k + 4, l.size()))));
             };
             ADD_FAILURE() << "the second write differs at comparable line " << k << "; first:\n"
                           << around(a) << "second:\n"
@@ -634,7 +635,7 @@ TEST_F(WriterRoundTrip, StoresReadFromExchangeText) {
     for (unsigned seed = 1; seed <= 200; ++seed) {
         TRandom r(seed * 7919u);
         const bool utf8 = r.Chance(0.5);
-        const Lines text = ExchangeText(r, utf8);
+        const TextLines text = ExchangeText(r, utf8);
         ASSERT_TRUE(SaveTextLines(File("exchange.txt"), text, utf8));
         TJGdata g;
         g.OpenTempFile(File("exchange.txt"));
