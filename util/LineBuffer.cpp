@@ -44,12 +44,9 @@ TLineBuffer::TSpan TLineBuffer::Locate(std::size_t i) const {
 }
 
 std::u16string TLineBuffer::operator[](std::size_t i) const {
-    if (i >= ends_.size()) return {};
-    const TSpan span = Locate(i);
-    if (!span.wide) return std::u16string(span.bytes, span.bytes + span.size);
-    std::u16string s(span.size / 2, u'\0');
-    std::memcpy(s.data(), span.bytes, span.size);
-    return s;
+    const TLineText line = Line(i);
+    if (line.Wide()) return std::u16string(line.Text());
+    return std::u16string(line.Ascii().begin(), line.Ascii().end());
 }
 
 TLineText TLineBuffer::Line(std::size_t i) const {
