@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace k802 {
@@ -75,6 +76,15 @@ struct TTool {
         return p;
     }
     TExit Run(std::vector<std::string> env = {}) const { return test::Run(Program(env)); }
+    // Two runs started together, each printing to files of its own.
+    std::pair<TExit, TExit> RunTwoAtOnce(const std::vector<std::string>& env = {}) const {
+        TProgram a = Program(env), b = Program(env);
+        b.out += "2";
+        b.err += "2";
+        const pid_t pa = test::Start(a), pb = test::Start(b);
+        TExit ea = test::Wait(pa, a);
+        return {std::move(ea), test::Wait(pb, b)};
+    }
 
     // Every name in the folder but the program's and the exchange file's.
     std::vector<std::string> Others() const {
@@ -278,11 +288,7 @@ TEST(Faults, TwoRunsAtOnceWriteOneCompleteFile) {
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
         tool.Reset();
-        TProgram a = tool.Program(), b = tool.Program();
-        b.out += "2";
-        b.err += "2";
-        const pid_t pa = test::Start(a), pb = test::Start(b);
-        const TExit ea = test::Wait(pa, a), eb = test::Wait(pb, b);
+        const auto [ea, eb] = tool.RunTwoAtOnce();
         // One converts, the other finds the folder taken and leaves it alone.
         std::vector<int> codes = {ea.code, eb.code};
         std::sort(codes.begin(), codes.end());
@@ -398,11 +404,7 @@ TEST(Faults, WithoutLocksALockFileKeepsASecondRunOff) {
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         tool.Reset();
-        TProgram a = tool.Program(noLocks), b = tool.Program(noLocks);
-        b.out += "2";
-        b.err += "2";
-        const pid_t pa = test::Start(a), pb = test::Start(b);
-        const TExit ea = test::Wait(pa, a), eb = test::Wait(pb, b);
+        const auto [ea, eb] = tool.RunTwoAtOnce(noLocks);
         std::vector<int> codes = {ea.code, eb.code};
         std::sort(codes.begin(), codes.end());
         EXPECT_EQ(codes, (std::vector<int>{0, 5})) << ea.err << eb.err;
