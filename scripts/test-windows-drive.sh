@@ -117,7 +117,7 @@ start_app() {
 
 # Ends the tool started last, whatever it is doing (every process of this run's Wine prefix).
 stop_app() {
-    "$wineserver" -k >/dev/null 2>&1 || true
+    wine_end_session
     wait "$app_pid" 2>/dev/null || true
 }
 
@@ -130,7 +130,7 @@ wait_exit() {
             wait "$app_pid" 2>/dev/null || true
             # Each case gets a fresh Wine session: Wine keeps the key state per session, and a key
             # released after its window has gone (Alt, after Alt+F4) would stay down in the next.
-            "$wineserver" -k >/dev/null 2>&1 || true
+            wine_end_session
             [ "$(cat "$dir/exit-code")" = 0 ]
             return
         fi
@@ -368,7 +368,7 @@ else
     else
         fail "one-click variant: cmd /c k802-pt05.bat failed: $(tail -5 "$dir/wine.log")"
     fi
-    "$wineserver" -k >/dev/null 2>&1 || true
+    wine_end_session
 fi
 
 elapsed=$((SECONDS - started))

@@ -78,7 +78,7 @@ if ctest --preset mingw --output-log "$work/ctest.log"; then
 else
     fail "unit tests under wine (log: $work/ctest.log)"
 fi
-"$wineserver" -k >/dev/null 2>&1 || true
+wine_end_session
 
 echo "== the release: scripts/dist.sh"
 zip_file=$root/dist/k802-$version-win64.zip

@@ -39,7 +39,15 @@ wine_setup() {
     export WINEPREFIX=$build/wine-prefix WINEARCH=win64 WINEDEBUG=-all
     export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
     wineboot_pid=
-    "$wineserver" -k >/dev/null 2>&1 || true # a server left over from an interrupted run
+    wine_end_session # a server left over from an interrupted run
+}
+
+# Ends every process of the prefix and waits for its server to be gone: `wineserver -k` returns
+# before it is, and once a k802.bat started right after it had cmd report k802.exe, there in its
+# folder, as no command (exit code 9009).
+wine_end_session() {
+    "$wineserver" -k >/dev/null 2>&1 || true
+    "$wineserver" -w >/dev/null 2>&1 || true
 }
 
 # Starts making the prefix in the background, unless a whole one is there: it takes a while, and
@@ -79,10 +87,10 @@ wine_prefix_wait() {
 wine_stop() {
     if [ -n "$wineboot_pid" ]; then
         kill "$wineboot_pid" 2>/dev/null
-        "$wineserver" -k >/dev/null 2>&1
+        wine_end_session
         rm -rf "$WINEPREFIX"
     fi
-    "$wineserver" -k >/dev/null 2>&1
+    wine_end_session
 }
 
 failures=0
