@@ -245,6 +245,9 @@ class TJGdata {
     bool w_CrvFl = false, w_DimFl = false;
     int w_PtCol = 1;
     int w_SlCol = 0;
+    // The reader's place in the file: the number of the line being parsed, from 1, and of a
+    // dimension line held for its "cs" text (0: none).
+    int r_LineNo = 0, r_HeldLine = 0;
 
 public:
     bool MojiCode = false;              // the exchange file was UTF-8, so the command file is too
@@ -318,6 +321,15 @@ public:
     int aCol = 0, aSCol = 0; // display colour of the colour last set by A_Col/A_Mjs/A_PCol, A_SCol
 
     TTempRead TempRead = TTempRead::None; // how the last OpenTempFile went
+    // The first line of the last OpenTempFile, counted from 1, that the reader could not take as
+    // written, though it read it by its rules all the same: in a record drawn again, a number
+    // that is not one in full (read as 0 or in part); a line that looks like an entity record or
+    // a plain line but that no rule took whole; a dimension line its text never came for. 0
+    // when there was none. Written back, such a line would be a guess.
+    int TempGuessLine = 0;
+    // The first line of the last OpenTempFile, a UTF-8 file, that holds bytes that are not UTF-8
+    // (read as U+FFFD); 0 when there was none.
+    int TempNotUtf8Line = 0;
     // Set whenever an operation had to leave something out because memory ran out: an entity not
     // stored, a command line not buffered, a line of the exchange file not parsed. Only DataInit
     // clears it. A store or command buffer marked so is incomplete, and SaveTempFile refuses to

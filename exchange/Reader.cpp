@@ -78,19 +78,49 @@ void ReserveForRecords(TJGdata& g, const TTextStart& start) {
     }
 }
 
+// The parser of a whole file. Most lines of a drawing are ASCII, and where the encoding lets an
+// ASCII byte stand for its character such a line is parsed from its bytes, without being decoded;
+// the other lines are decoded and parsed as text. Both ways give the same records.
+class TFileParser {
+public:
+    explicit TFileParser(TJGdata& store) : g_(store), bytes_(store), text_(store) {}
+
+    // Before the first line: whether the file is UTF-8, whose lines are then checked.
+    void Start(bool utf8) { utf8_ = utf8; }
+    void Parse(const TTextLine& line) {
+        ++lineNo_;
+        if (line.HasBytes() && AllAscii(line.Bytes())) return bytes_.Parse(line.Bytes());
+        // Only a line with a non-ASCII byte can hold a byte that is not UTF-8.
+        if (utf8_ && g_.TempNotUtf8Line == 0 && line.HasBytes() && !IsUtf8(line.Bytes()))
+            g_.TempNotUtf8Line = lineNo_;
+        text_.Parse(line.Text());
+    }
+
+private:
+    TJGdata& g_;
+    bool utf8_ = false;
+    int lineNo_ = 0; // of the line being parsed, from 1, as the record rules count them too
+    TTempParser<char> bytes_;
+    TTempParser<char16_t> text_;
+};
+
 // What OpenTempFile does with the text of an exchange file, whatever reads it: read hands the
 // text's start and lines to the two callbacks and says how the reading ended. True when the whole
 // text was parsed; otherwise TempRead (and OutOfMemory) say why.
 template <class Read>
-bool LoadTempText(TJGdata& g, const std::function<void(const TTextLine&)>& parse, Read read) {
+bool LoadTempText(TJGdata& g, TFileParser& parser, Read read) {
     const TReadResult result = read(
-        [&g](const TTextStart& start) {
+        [&g, &parser](const TTextStart& start) {
             g.MojiCode = start.encoding == TTextEncoding::Utf8;
+            parser.Start(g.MojiCode);
             ReserveForRecords(g, start);
         },
-        parse);
+        [&parser](const TTextLine& line) { parser.Parse(line); });
     switch (result) {
-    case TReadResult::Read: g.TempRead = TTempRead::Whole; return true;
+    case TReadResult::Read:
+        TTempParser<char>::EndOfFile(g);
+        g.TempRead = TTempRead::Whole;
+        return true;
     case TReadResult::NotFound: break; // gone since it was seen: as if it had never been
     case TReadResult::OutOfMemory: g.OutOfMemory = true; [[fallthrough]];
     // The host deletes whatever it handed over, the records after a NUL too: an answer to part
@@ -100,25 +130,6 @@ bool LoadTempText(TJGdata& g, const std::function<void(const TTextLine&)>& parse
     }
     return false;
 }
-
-// The parser of a whole file. Most lines of a drawing are ASCII, and where the encoding lets an
-// ASCII byte stand for its character such a line is parsed from its bytes, without being decoded;
-// the other lines are decoded and parsed as text. Both ways give the same records.
-class TFileParser {
-public:
-    explicit TFileParser(TJGdata& store) : bytes_(store), text_(store) {}
-
-    void Parse(const TTextLine& line) {
-        if (line.HasBytes() && AllAscii(line.Bytes()))
-            bytes_.Parse(line.Bytes());
-        else
-            text_.Parse(line.Text());
-    }
-
-private:
-    TTempParser<char> bytes_;
-    TTempParser<char16_t> text_;
-};
 
 } // namespace
 
@@ -130,12 +141,11 @@ template <class Present, class Read>
 bool OpenTemp(TJGdata& g, Present present, Read read) {
     g.MojiCode = false;
     g.TempRead = TTempRead::Missing;
+    TTempParser<char>::StartOfFile(g);
     try {
         if (!present()) return false;
         const auto parser = std::make_unique<TFileParser>(g);
-        if (LoadTempText(
-                g, [&parser](const TTextLine& line) { parser->Parse(line); }, read))
-            return true;
+        if (LoadTempText(g, *parser, read)) return true;
     } catch (...) {
         g.OutOfMemory = true;
         g.TempRead = TTempRead::Failed;

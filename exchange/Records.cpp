@@ -15,76 +15,79 @@ namespace k802 {
 using namespace std::string_view_literals;
 using namespace records;
 
+namespace {
+// The table's tests, named short so that each row fits a line.
+constexpr TKeyTest kIs = TKeyTest::Equals, kBegins = TKeyTest::BeginsWith,
+                   kHas = TKeyTest::Contains, kAnyKey = TKeyTest::Anything;
+constexpr TCountTest kAny = TCountTest::Any, kAtLeast = TCountTest::AtLeast,
+                     kExactly = TCountTest::Exactly;
+} // namespace
+
 // The dispatch table of the exchange file's records, in the order in which the rows are tried.
 // Where a keyword fits but the count does not, the rows below are tried too, down to the plain
 // line, which takes every line of exactly four tokens that no row above it took.
+// clang-format off
 template <class Unit>
 const typename TTempParser<Unit>::TRow TTempParser<Unit>::kRows[] = {
-    // keyword, key test, count test, n, rule, arg, the kind of entity it may make (0: none); row
-    {"file=", TKeyTest::Contains, TCountTest::Any, 0, &TTempParser::FileName, 0, 0},    // 1
-    {"hk", TKeyTest::Equals, TCountTest::AtLeast, 2, &TTempParser::AxisAngle, 0, 0},    // 2
-    {"hs", TKeyTest::Equals, TCountTest::AtLeast, 17, &TTempParser::GroupScales, 0, 0}, // 3
-    {"hzs", TKeyTest::Equals, TCountTest::AtLeast, 3, &TTempParser::DrawingSize, 0, 0}, // 4
-    {"hcw", TKeyTest::Equals, TCountTest::AtLeast, 11, &TTempParser::StyleSizes, 0, 0}, // 5
-    {"hch", TKeyTest::Equals, TCountTest::AtLeast, 11, &TTempParser::StyleSizes, 1, 0}, // 6
-    {"hcd", TKeyTest::Equals, TCountTest::AtLeast, 11, &TTempParser::StyleSizes, 2, 0}, // 7
-    {"hcc", TKeyTest::Equals, TCountTest::AtLeast, 11, &TTempParser::StyleSizes, 3, 0}, // 8
-    {"bz", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::Zusun, 0, 0},            // 9
-    {"hn", TKeyTest::Equals, TCountTest::AtLeast, 5, &TTempParser::Area, 0, 0},         // 10
-    {"hrgb", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::RgbTable, 0, 0},   // 11
-    {"lgn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::GroupName, 0, 0},   // 12
-    {"lyn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::LayerName, 0, 0},   // 13
-    {"lg", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::LayerGroup, 0, 0},   // 14
-    {"ly", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::Layer, 0, 0},        // 15
-    {"lc", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::LineColour, 0, 0},   // 16
-    {"lt", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::LineType, 0, 0},     // 17
-    {"lw", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::LineWidth, 0, 0},    // 18
-    {"cn$", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::Font, 0, 0},        // 19
-    {"cn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::TextStyle, 0, 0},    // 20
-    {"cc", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::TextCode, 0, 0},     // 21
-    {"z1", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::AttributeBit, 1, 0},     // 22
-    {"z2", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::AttributeBit, 2, 0},     // 22
-    {"z3", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::AttributeBit, 4, 0},     // 22
-    {"z4", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::AttributeBit, 8, 0},     // 22
-    {"z5", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::AttributeBit, 16, 0},    // 22
-    {"pn", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::PointColour, 0, 0},  // 23
-    {"pl", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::CurveStart, 0, 0},       // 24
-    {"msg", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::DimensionStart, 0,
-     EntKindDim},                                                                             // 25
-    {"#", TKeyTest::Equals, TCountTest::Any, 0, &TTempParser::GroupEnd, 0, 0},                // 26
-    {"hp", TKeyTest::BeginsWith, TCountTest::AtLeast, 3, &TTempParser::IndicatedPoint, 0, 0}, // 27
-    {"hhp", TKeyTest::BeginsWith, TCountTest::Any, 0, &TTempParser::IndicatedPointNo, 0, 0},  // 28
-    {"ci", TKeyTest::Equals, TCountTest::Exactly, 4, &TTempParser::Circle, 0, EntKindCircle}, // 29
-    {"ci", TKeyTest::Equals, TCountTest::AtLeast, 8, &TTempParser::Arc, 0, EntKindArc},       // 30
-    {"ch", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 0, EntKindText},     // 31
-    {"cv", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 1, EntKindText},     // 31
-    {"cs", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 2, EntKindText},     // 31
-    {"cr", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 3, EntKindText},     // 31
-    {"co", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 4, EntKindText},     // 31
-    {"cp", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 5, EntKindText},     // 31
-    {"ct", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 6, EntKindText},     // 31
-    {"ck", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 7, EntKindText},     // 31
-    {"cz", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 8, EntKindText},     // 31
-    {"c2", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Text, 9, EntKindText},     // 31
-    {"pt", TKeyTest::Equals, TCountTest::Exactly, 3, &TTempParser::Point, 0, EntKindPoint},   // 32
-    {"pt", TKeyTest::Equals, TCountTest::AtLeast, 6, &TTempParser::Marker, 0, EntKindMark},   // 33
-    {"BL", TKeyTest::Equals, TCountTest::AtLeast, 4, &TTempParser::Block, 0, EntKindBlock},   // 34
-    {"sl", TKeyTest::Equals, TCountTest::Exactly, 5, &TTempParser::Solid2Points, 0,
-     EntKindSolid2}, // 35
-    {"sl", TKeyTest::Equals, TCountTest::Exactly, 7, &TTempParser::SolidCorners, 3,
-     EntKindSolid3}, // 36
-    {"sl", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::SolidCorners, 4,
-     EntKindSolid4}, // 37
-    {"sc", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::RoundSolid, EntKindSolidC,
-     EntKindSolidC}, // 38
-    {"se", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::RoundSolid, EntKindSolidD,
-     EntKindSolidD}, // 39
-    {"so", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::RoundSolid, EntKindSolidO,
-     EntKindSolidO}, // 40
-    {"sg", TKeyTest::Equals, TCountTest::AtLeast, 9, &TTempParser::RoundSolid, EntKindSolidG,
-     EntKindSolidG},                                                                           // 41
-    {"", TKeyTest::Anything, TCountTest::Exactly, 4, &TTempParser::PlainLine, 0, EntKindLine}, // 42
+    // keyword, key test, count test, n, rule, arg, the kind of entity it may make (0: none),
+    // exact; the row's number in the order of trial
+    {"file=", kHas,    kAny,     0,  &TTempParser::FileName,         0,             0,             false}, // 1
+    {"hk",    kIs,     kAtLeast, 2,  &TTempParser::AxisAngle,        0,             0,             false}, // 2
+    {"hs",    kIs,     kAtLeast, 17, &TTempParser::GroupScales,      0,             0,             false}, // 3
+    {"hzs",   kIs,     kAtLeast, 3,  &TTempParser::DrawingSize,      0,             0,             false}, // 4
+    {"hcw",   kIs,     kAtLeast, 11, &TTempParser::StyleSizes,       0,             0,             false}, // 5
+    {"hch",   kIs,     kAtLeast, 11, &TTempParser::StyleSizes,       1,             0,             false}, // 6
+    {"hcd",   kIs,     kAtLeast, 11, &TTempParser::StyleSizes,       2,             0,             false}, // 7
+    {"hcc",   kIs,     kAtLeast, 11, &TTempParser::StyleSizes,       3,             0,             false}, // 8
+    {"bz",    kIs,     kAny,     0,  &TTempParser::Zusun,            0,             0,             false}, // 9
+    {"hn",    kIs,     kAtLeast, 5,  &TTempParser::Area,             0,             0,             false}, // 10
+    {"hrgb",  kIs,     kAtLeast, 9,  &TTempParser::RgbTable,         0,             0,             false}, // 11
+    {"lgn",   kBegins, kAny,     0,  &TTempParser::GroupName,        0,             0,             false}, // 12
+    {"lyn",   kBegins, kAny,     0,  &TTempParser::LayerName,        0,             0,             false}, // 13
+    {"lg",    kBegins, kAny,     0,  &TTempParser::LayerGroup,       0,             0,             true }, // 14
+    {"ly",    kBegins, kAny,     0,  &TTempParser::Layer,            0,             0,             true }, // 15
+    {"lc",    kBegins, kAny,     0,  &TTempParser::LineColour,       0,             0,             true }, // 16
+    {"lt",    kBegins, kAny,     0,  &TTempParser::LineType,         0,             0,             true }, // 17
+    {"lw",    kBegins, kAny,     0,  &TTempParser::LineWidth,        0,             0,             true }, // 18
+    {"cn$",   kBegins, kAny,     0,  &TTempParser::Font,             0,             0,             true }, // 19
+    {"cn",    kBegins, kAny,     0,  &TTempParser::TextStyle,        0,             0,             true }, // 20
+    {"cc",    kBegins, kAny,     0,  &TTempParser::TextCode,         0,             0,             true }, // 21
+    {"z1",    kIs,     kAny,     0,  &TTempParser::AttributeBit,     1,             0,             true }, // 22
+    {"z2",    kIs,     kAny,     0,  &TTempParser::AttributeBit,     2,             0,             true }, // 22
+    {"z3",    kIs,     kAny,     0,  &TTempParser::AttributeBit,     4,             0,             true }, // 22
+    {"z4",    kIs,     kAny,     0,  &TTempParser::AttributeBit,     8,             0,             true }, // 22
+    {"z5",    kIs,     kAny,     0,  &TTempParser::AttributeBit,     16,            0,             true }, // 22
+    {"pn",    kBegins, kAny,     0,  &TTempParser::PointColour,      0,             0,             true }, // 23
+    {"pl",    kIs,     kAny,     0,  &TTempParser::CurveStart,       0,             0,             false}, // 24
+    {"msg",   kIs,     kAny,     0,  &TTempParser::DimensionStart,   0,             EntKindDim,    false}, // 25
+    {"#",     kIs,     kAny,     0,  &TTempParser::GroupEnd,         0,             0,             false}, // 26
+    {"hp",    kBegins, kAtLeast, 3,  &TTempParser::IndicatedPoint,   0,             0,             false}, // 27
+    {"hhp",   kBegins, kAny,     0,  &TTempParser::IndicatedPointNo, 0,             0,             false}, // 28
+    {"ci",    kIs,     kExactly, 4,  &TTempParser::Circle,           0,             EntKindCircle, true }, // 29
+    {"ci",    kIs,     kAtLeast, 8,  &TTempParser::Arc,              0,             EntKindArc,    true }, // 30
+    {"ch",    kIs,     kAtLeast, 6,  &TTempParser::Text,             0,             EntKindText,   true }, // 31
+    {"cv",    kIs,     kAtLeast, 6,  &TTempParser::Text,             1,             EntKindText,   true }, // 31
+    {"cs",    kIs,     kAtLeast, 6,  &TTempParser::Text,             2,             EntKindText,   true }, // 31
+    {"cr",    kIs,     kAtLeast, 6,  &TTempParser::Text,             3,             EntKindText,   true }, // 31
+    {"co",    kIs,     kAtLeast, 6,  &TTempParser::Text,             4,             EntKindText,   true }, // 31
+    {"cp",    kIs,     kAtLeast, 6,  &TTempParser::Text,             5,             EntKindText,   true }, // 31
+    {"ct",    kIs,     kAtLeast, 6,  &TTempParser::Text,             6,             EntKindText,   true }, // 31
+    {"ck",    kIs,     kAtLeast, 6,  &TTempParser::Text,             7,             EntKindText,   true }, // 31
+    {"cz",    kIs,     kAtLeast, 6,  &TTempParser::Text,             8,             EntKindText,   true }, // 31
+    {"c2",    kIs,     kAtLeast, 6,  &TTempParser::Text,             9,             EntKindText,   true }, // 31
+    {"pt",    kIs,     kExactly, 3,  &TTempParser::Point,            0,             EntKindPoint,  true }, // 32
+    {"pt",    kIs,     kAtLeast, 6,  &TTempParser::Marker,           0,             EntKindMark,   true }, // 33
+    {"BL",    kIs,     kAtLeast, 4,  &TTempParser::Block,            0,             EntKindBlock,  true }, // 34
+    {"sl",    kIs,     kExactly, 5,  &TTempParser::Solid2Points,     0,             EntKindSolid2, true }, // 35
+    {"sl",    kIs,     kExactly, 7,  &TTempParser::SolidCorners,     3,             EntKindSolid3, true }, // 36
+    {"sl",    kIs,     kAtLeast, 9,  &TTempParser::SolidCorners,     4,             EntKindSolid4, true }, // 37
+    {"sc",    kIs,     kAtLeast, 9,  &TTempParser::RoundSolid,       EntKindSolidC, EntKindSolidC, true }, // 38
+    {"se",    kIs,     kAtLeast, 9,  &TTempParser::RoundSolid,       EntKindSolidD, EntKindSolidD, true }, // 39
+    {"so",    kIs,     kAtLeast, 9,  &TTempParser::RoundSolid,       EntKindSolidO, EntKindSolidO, true }, // 40
+    {"sg",    kIs,     kAtLeast, 9,  &TTempParser::RoundSolid,       EntKindSolidG, EntKindSolidG, true }, // 41
+    {"",      kAnyKey, kExactly, 4,  &TTempParser::PlainLine,        0,             EntKindLine,   true }, // 42
 };
+// clang-format on
 
 // Trying all the rows for every line would cost a comparison per row; a line can only reach the
 // rows whose keyword begins with its own first character, and the two rows that fit any keyword.
@@ -134,19 +137,47 @@ std::uint32_t TTempParser<Unit>::KindsOf(View t0) {
 
 template <class Unit>
 void TTempParser<Unit>::Parse(View line) {
+    const int lineNo = ++g.r_LineNo;
     SplitTokens(line, tok);
     const int n = tok.n;
     if (n == 0) return;
     const View t0 = T0(); // never empty when a line counts
+    bool entityKeyword = false;
     for (const std::uint8_t i : RowsFor(t0[0])) {
         const TRow& r = kRows[i];
         const bool keyFits = KeyFits(r, t0);
         const bool countFits = r.count == TCountTest::Any       ? true
                                : r.count == TCountTest::AtLeast ? n >= r.n
                                                                 : n == r.n;
-        if (keyFits && countFits) return (this->*r.rule)(r.arg);
+        if (keyFits && countFits) {
+            exact_ = true;
+            (this->*r.rule)(r.arg);
+            if (!exact_ && r.exact) Guessed(g, lineNo);
+            // A dimension line that the record just read leaves waiting no longer, unused.
+            if (g.r_HeldLine != 0 && !g.w_DimFl) {
+                Guessed(g, g.r_HeldLine);
+                g.r_HeldLine = 0;
+            }
+            return;
+        }
+        entityKeyword |= keyFits && r.kind != 0 && r.key != TKeyTest::Anything;
     }
-    // No row fits: the line is ignored.
+    // No row fits: the line is ignored. A host writes no such line in place of an entity, so
+    // one that looks like an entity record or a plain line was meant as something it is not.
+    double ignored;
+    if (entityKeyword || ReadsAsFloat(t0, ignored)) Guessed(g, lineNo);
+}
+
+template <class Unit>
+void TTempParser<Unit>::StartOfFile(TJGdata& store) {
+    store.TempGuessLine = store.TempNotUtf8Line = 0;
+    store.r_LineNo = store.r_HeldLine = 0;
+}
+
+template <class Unit>
+void TTempParser<Unit>::EndOfFile(TJGdata& store) {
+    if (store.r_HeldLine != 0) Guessed(store, store.r_HeldLine);
+    store.r_HeldLine = 0;
 }
 
 // ---- header records: the drawing's settings; they leave the running attributes alone
@@ -238,7 +269,9 @@ template <class Unit>
 int TTempParser<Unit>::GroupOrLayer() const {
     std::basic_string<Unit> digit(1, '$');
     digit += Mid(T0(), 2, 1);
-    const int v = TextToInt(View(digit));
+    int v = 0;
+    // The host writes one hexadecimal digit; without it the group or layer 0 is a guess.
+    if (!ReadsAsInt(View(digit), v) || From(T0(), 2).size() != 1) exact_ = false;
     return v >= 0 && v <= 15 ? v : 0;
 }
 
@@ -265,7 +298,7 @@ void TTempParser<Unit>::Layer(int) {
 
 template <class Unit>
 void TTempParser<Unit>::LineColour(int) {
-    const int v = TextToInt(From(T0(), 2));
+    const int v = Int(From(T0(), 2));
     FirstOccurrence(g.w_FlgCol, g.CurCol, v);
     g.w_Col = v;
     if (v == 10 && tok.n >= 2) g.w_SlCol = I(1);
@@ -274,7 +307,7 @@ void TTempParser<Unit>::LineColour(int) {
 
 template <class Unit>
 void TTempParser<Unit>::LineType(int) {
-    const int v = TextToInt(From(T0(), 2));
+    const int v = Int(From(T0(), 2));
     FirstOccurrence(g.w_FlgLtp, g.CurLtp, v);
     g.w_Ltp = v;
     EndCurve();
@@ -282,7 +315,7 @@ void TTempParser<Unit>::LineType(int) {
 
 template <class Unit>
 void TTempParser<Unit>::LineWidth(int) {
-    const int v = TextToInt(From(T0(), 2));
+    const int v = Int(From(T0(), 2));
     FirstOccurrence(g.w_FlgWid, g.CurWid, v);
     g.w_Wid = v;
     g.WidF = true;
@@ -300,7 +333,7 @@ void TTempParser<Unit>::Font(int) {
 
 template <class Unit>
 void TTempParser<Unit>::TextStyle(int) {
-    const int v = TextToInt(From(T0(), 2));
+    const int v = Int(From(T0(), 2));
     // Style 0 carries its own sizes and colour, when the line has them.
     const bool sizes = v == 0 && tok.n >= 5;
     if (g.w_FlgMjs) {
@@ -325,7 +358,9 @@ void TTempParser<Unit>::TextStyle(int) {
 
 template <class Unit>
 void TTempParser<Unit>::TextCode(int) {
-    const int v = TextToInt(Mid(T0(), 2, 1));
+    // The code is the one digit after the keyword; a token with more after it is not one.
+    if (From(T0(), 2).size() != 1) exact_ = false;
+    const int v = Int(Mid(T0(), 2, 1));
     g.w_Mbs = ValidTextCode(v);
     EndCurve();
 }
@@ -337,7 +372,7 @@ void TTempParser<Unit>::AttributeBit(int bit) {
 
 template <class Unit>
 void TTempParser<Unit>::PointColour(int) {
-    g.w_PtCol = TextToInt(From(T0(), 2));
+    g.w_PtCol = Int(From(T0(), 2));
     EndCurve();
 }
 
@@ -442,6 +477,9 @@ void TTempParser<Unit>::Text(int no) {
 
 template <class Unit>
 void TTempParser<Unit>::Dimension() {
+    // Without a line of its own since "msg", the dimension takes whatever line was held before.
+    if (g.r_HeldLine == 0) Guessed(g, g.r_LineNo);
+    g.r_HeldLine = 0;
     TJwwEntDim& e = Append(EntKindDim, g.EntDimN, g.EntDim);
     const TJwwEntLine& held = g.EntSunLine;
     TJGdata::CopyEntAttr(e.lin.att, held.att);
@@ -582,7 +620,10 @@ void TTempParser<Unit>::PlainLine(int) {
         e.x2 = x2;
         e.y2 = y2;
     } else {
-        // The line of the dimension announced by "msg" waits here for its "cs" text.
+        // The line of the dimension announced by "msg" waits here for its "cs" text; a second
+        // line before it puts the first one aside unused.
+        if (g.r_HeldLine != 0) Guessed(g, g.r_HeldLine);
+        g.r_HeldLine = g.r_LineNo;
         TJwwEntLine& held = g.EntSunLine;
         g.SetEntAttr(held.att);
         held.CrvNo = 0;

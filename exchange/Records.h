@@ -92,7 +92,15 @@ public:
 
     explicit TTempParser(TJGdata& store) : g(store) {}
 
+    // Parses the next line of the file. A line not taken as written (a number that is not one in
+    // full, in a record the command file draws again; a line that looks like an entity record but
+    // that no row took) is read as the record rules say all the same, and its number noted in
+    // the store's TempGuessLine.
     void Parse(View line);
+    // Before the first line of a file: the lines are counted from 1 again and nothing is noted.
+    static void StartOfFile(TJGdata& store);
+    // The end of the file: a dimension line still waiting for its text was never taken.
+    static void EndOfFile(TJGdata& store);
     // The entity kinds, one bit each, that a line whose token 0 is t0 may make: those of every row
     // whose keyword fits, whatever the token count, or the plain line's when no keyword does.
     static std::uint32_t KindsOf(View t0);
@@ -109,6 +117,9 @@ private:
         TRule rule;
         int arg;  // tells apart the rows that share a rule: an attribute bit, a text kind
         int kind; // the kind of entity the row may make (0: none), for the room made beforehand
+        // The record reaches the command file (an entity, or an attribute it is drawn with), so
+        // a number in it that is not one in full would be drawn as a made-up 0.
+        bool exact;
     };
     static const TRow kRows[];
     // The rows, in table order, that a token 0 beginning with c can reach.
@@ -117,12 +128,28 @@ private:
 
     TJGdata& g;
     TTokensOf<Unit> tok;
+    // Every number read from the line so far was one in full.
+    mutable bool exact_ = true;
 
     View Tok(int i) const { return tok.slot[static_cast<size_t>(i)]; }
     View T0() const { return Tok(0); }
-    double F(int i) const { return TextToFloat(Tok(i)); }
-    int I(int i) const { return TextToInt(Tok(i)); }
+    double Float(View text) const {
+        double v;
+        exact_ &= ReadsAsFloat(text, v);
+        return v;
+    }
+    int Int(View text) const {
+        int v;
+        exact_ &= ReadsAsInt(text, v);
+        return v;
+    }
+    double F(int i) const { return Float(Tok(i)); }
+    int I(int i) const { return Int(Tok(i)); }
     TPoint P(int i) const { return {F(i), F(i + 1)}; }
+    // Notes a line not taken as written; the first one in the file is the one kept.
+    static void Guessed(TJGdata& store, int line) {
+        if (store.TempGuessLine == 0) store.TempGuessLine = line;
+    }
 
     // The new record, or std::bad_alloc: a record the store cannot take means the file was not
     // read whole, so the reading stops there.

@@ -95,6 +95,10 @@ void TJGdata::DataInit() {
     aCol = 0;
     aSCol = 0;
     TempRead = TTempRead::None;
+    TempGuessLine = 0;
+    TempNotUtf8Line = 0;
+    r_LineNo = 0;
+    r_HeldLine = 0;
 }
 
 namespace {

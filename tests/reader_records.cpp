@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace k802 {
 namespace {
@@ -351,6 +353,133 @@ TEST(ReaderIndicatedPoints, NumberForTheNextEntity) {
         TJGdata g;
         ParseLines(g, {r.line});
         EXPECT_EQ(A::w_IPNo(g), r.no) << Utf8(r.line);
+    }
+}
+
+// The reader reads every line by its rules, but it notes the first line it could not take as
+// written: a command file would draw such a line as the reader guessed it.
+TEST(ReaderDispatch, FirstLineNotTakenAsWrittenIsNoted) {
+    struct Row {
+        std::vector<std::string> lines; // of a CP932 file
+        int guess;                      // TempGuessLine
+    };
+    const Row rows[] = {
+        // Numbers read as 0 or in part, in records that are drawn again.
+        {{"pt 100 200\x80"}, 1},
+        {{"lg0", "ci 0 0 5\x80"}, 2},
+        {{"0 0 500\x80 1"}, 1},
+        {{"0 0 1e400 1"}, 1},
+        {{"0 0 NaN 1"}, 1},
+        {{"0 0 0x10 1"}, 1},
+        {{"0 0 \xFF\x11 1"}, 1}, // a full-width digit
+        {{"ci 1 2 3", "ci 1 2 3", "ci 1 2 x"}, 3},
+        {{"pt 1 2 1 0 x"}, 1},
+        {{"lc"}, 1},
+        {{"lc5x"}, 1},
+        {{"lc10 abc"}, 1},
+        {{"lt", "lw"}, 1},
+        {{"lg"}, 1},
+        {{"lgg"}, 1},
+        {{"lg12"}, 1},
+        {{"ly0 x"}, 1},
+        {{"pn2a"}, 1},
+        {{"cn0 2 2 0 x"}, 1},
+        {{"cc"}, 1},
+        {{"cc12"}, 1},
+        // A keyword read as the first number of a plain line.
+        {{"pt 7 8 9"}, 1},
+        {{"hs 1 2 3"}, 1},
+        // A number first, but not the four of a plain line (a trailing blank makes five tokens).
+        {{"1 2 3 4 "}, 1},
+        {{"1 2 3"}, 1},
+        {{"5"}, 1},
+        // An entity keyword with a count no row of it takes.
+        {{"ci 0 0 5 "}, 1},
+        {{"ci 1 2 3 4 5"}, 1},
+        {{"pt 1 2 3 4"}, 1},
+        {{"sl 1 2 3 4 5 6 7 8 "}, -1}, // at least 9: the trailing blank still makes a solid
+        {{"BL 0 0"}, 1},
+        // Dimension lines that no dimension takes, and a dimension without a line of its own.
+        {{"msg", "0 0 1 0", "ch 0 0 1 0 \"a"}, 2},
+        {{"msg", "0 0 1 0"}, 2},
+        {{"msg", "0 0 1 0", "0 0 2 0", "cs 0 0 1 0 \"5"}, 2},
+        {{"msg", "cs 0 0 1 0 \"5"}, 2},
+        // What the host writes, and what it may write that is not drawn again.
+        {{"hq",
+          "hk 0",
+          "hs 50 100 1 1 1 1 1 1 1 1 1 1 1 1 1 1",
+          "bz",
+          "lg0",
+          "lgf 2",
+          "lgF",
+          "ly0 2",
+          "lc10 255",
+          "lt1",
+          "lw35",
+          "cn\"$\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E",
+          "cn0 2.5 2.5 0 1",
+          "cn3",
+          "cc1",
+          "pn2",
+          "z1",
+          "pt 1 2",
+          "pt -1.5 +2 .5 5. 3",
+          "ci 0 0 5",
+          "ci 0 0 5 0 90 1 0",
+          "0 0 1e3 1E-3",
+          "ch 0 0 1 0 \"\x8B\x8F\x8A\xD4 x",
+          "msg",
+          "0 0 1 0",
+          "cs 0 0 1 0 \"5",
+          "pl",
+          "0 0 1 1",
+          "#",
+          "BL 0 0 \"a b"},
+         -1},
+        // Records that are not drawn again, and keywords the reader does not know.
+        {{"hk x", "hzs a b", "file=x y", "hp1 1 2", "hhp5", "hq", "abc 1 2 3 4 5"}, -1},
+    };
+    for (const Row& r : rows) {
+        std::string file;
+        for (const std::string& line : r.lines) file += line + "\r\n";
+        SCOPED_TRACE(file);
+        TJGdata g;
+        EXPECT_TRUE(A::OpenTempText(g, file, 0));
+        EXPECT_EQ(g.TempGuessLine, std::max(r.guess, 0));
+        EXPECT_EQ(g.TempNotUtf8Line, 0);
+    }
+}
+
+// The same line numbers whatever breaks the lines, and from 1 again for every file read.
+TEST(ReaderDispatch, GuessedLineIsCountedAsTheFileBreaksItsLines) {
+    TJGdata g;
+    EXPECT_TRUE(A::OpenTempText(g, "pt 1 2\r\n\rpt 3 4\n\r\npt x 4\r\npt y 4\r\n", 0));
+    EXPECT_EQ(g.TempGuessLine, 5);
+    EXPECT_TRUE(A::OpenTempText(g, "pt 1 2\r\n", 0));
+    EXPECT_EQ(g.TempGuessLine, 0);
+}
+
+// A UTF-8 file whose bytes are not UTF-8: the line is noted, and only in a UTF-8 file, where the
+// bytes would come back as U+FFFD.
+TEST(ReaderDispatch, BytesThatAreNotUtf8AreNoted) {
+    struct Row {
+        const char* file;
+        int line; // TempNotUtf8Line
+    };
+    const Row rows[] = {
+        {"\xEF\xBB\xBFpt 1 2\r\nch 0 0 1 0 \"\xE5\xB1\x85\r\n", 0},
+        {"\xEF\xBB\xBFpt 1 2\r\nch 0 0 1 0 \"\xE5\xB1\r\n", 2},
+        {"\xEF\xBB\xBF\xC0\xAF\r\nch 0 0 1 0 \"\xFF\r\n", 1}, // an overlong form first
+        {"\xEF\xBB\xBF"
+         "ch 0 0 1 0 \"\xED\xA0\x80\r\n",
+         1},                              // a surrogate
+        {"ch 0 0 1 0 \"\xE5\xB1\r\n", 0}, // no signature: the ANSI code page's to judge
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        TJGdata g;
+        EXPECT_TRUE(A::OpenTempText(g, r.file, 0));
+        EXPECT_EQ(g.TempNotUtf8Line, r.line);
     }
 }
 

@@ -42,12 +42,14 @@ inline bool SkipBlanksAndSign(const Unit*& p, const Unit* end) {
     return *p++ == '-';
 }
 
+// The integer of text, and whether text is one in full: false (and 0) for any other text.
 template <class Unit>
-int ReadInt(std::basic_string_view<Unit> text) {
+bool ReadInt(std::basic_string_view<Unit> text, int& result) {
+    result = 0;
     const Unit* p = text.data();
     const Unit* const end = p + text.size();
     const bool negative = SkipBlanksAndSign(p, end);
-    if (p == end) return 0;
+    if (p == end) return false;
 
     bool hex = false;
     if (*p == '$' || *p == 'x' || *p == 'X') {
@@ -59,26 +61,28 @@ int ReadInt(std::basic_string_view<Unit> text) {
     }
 
     if (hex) {
-        if (p == end) return 0;
+        if (p == end) return false;
         std::uint32_t value = 0;
         for (; p != end; ++p) {
             const int digit = HexValue(*p);
-            if (digit < 0 || value > 0x0FFFFFFFu) return 0;
+            if (digit < 0 || value > 0x0FFFFFFFu) return false;
             value = value * 16 + static_cast<std::uint32_t>(digit);
         }
         // Eight digits fill all 32 bits, so "$FFFFFFFF" is -1; the negation wraps the same way.
-        return static_cast<int>(negative ? 0u - value : value);
+        result = static_cast<int>(negative ? 0u - value : value);
+        return true;
     }
 
-    if (p == end) return 0;
+    if (p == end) return false;
     const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
     std::int64_t value = 0;
     for (; p != end; ++p) {
-        if (!IsDigit(*p)) return 0;
+        if (!IsDigit(*p)) return false;
         value = value * 10 + (*p - '0');
-        if (value > limit) return 0;
+        if (value > limit) return false;
     }
-    return static_cast<int>(negative ? -value : value);
+    result = static_cast<int>(negative ? -value : value);
+    return true;
 }
 
 // The digits of a well-formed number from its first digit or point, less its leading zeros.
@@ -196,34 +200,61 @@ template bool FromCharsFallback(const char*, const char*, double&);
 
 namespace {
 
+// The real of text, and whether text is one in full: false (and 0) for any other text.
 template <class Unit>
-double ReadFloat(std::basic_string_view<Unit> text) {
+bool ReadFloat(std::basic_string_view<Unit> text, double& result) {
+    result = 0;
     TDecimalText<Unit> number;
-    if (!ParseDecimal(text, number)) return 0;
+    if (!ParseDecimal(text, number)) return false;
     double value;
     if (number.truncated || !ClingerFastPath(number.significand, number.exponent, value)) {
         // Beyond the range of a double (either way) is as unreadable as any other bad number.
-        if (!FromCharsFallback(number.first, number.end, value)) return 0;
+        if (!FromCharsFallback(number.first, number.end, value)) return false;
     }
-    return number.negative ? -value : value;
+    result = number.negative ? -value : value;
+    return true;
 }
 
 } // namespace
 
 int TextToInt(std::u16string_view text) {
-    return ReadInt(text);
+    int value;
+    ReadInt(text, value);
+    return value;
 }
 
 int TextToInt(std::string_view text) {
-    return ReadInt(text);
+    int value;
+    ReadInt(text, value);
+    return value;
 }
 
 double TextToFloat(std::u16string_view text) {
-    return ReadFloat(text);
+    double value;
+    ReadFloat(text, value);
+    return value;
 }
 
 double TextToFloat(std::string_view text) {
-    return ReadFloat(text);
+    double value;
+    ReadFloat(text, value);
+    return value;
+}
+
+bool ReadsAsInt(std::u16string_view text, int& value) {
+    return ReadInt(text, value);
+}
+
+bool ReadsAsInt(std::string_view text, int& value) {
+    return ReadInt(text, value);
+}
+
+bool ReadsAsFloat(std::u16string_view text, double& value) {
+    return ReadFloat(text, value);
+}
+
+bool ReadsAsFloat(std::string_view text, double& value) {
+    return ReadFloat(text, value);
 }
 
 } // namespace k802

@@ -6,51 +6,55 @@
 
 namespace k802 {
 
+namespace {
+
+// One UTF-8 sequence from its lead byte b, which is not ASCII, with p just past it: moves p past
+// the sequence and gives its code point, or, for an ill-formed one, moves p past its longest valid
+// beginning and gives nothing. The lead byte fixes the number of continuation bytes and the range
+// the first of them must lie in, which excludes overlong forms, surrogates and code points above
+// U+10FFFF.
+inline bool DecodeSequence(unsigned char b, const unsigned char*& p, const unsigned char* end,
+                           std::uint32_t& cp) {
+    int need = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        need = 1;
+        cp = b & 0x1Fu;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        need = 2;
+        cp = b & 0x0Fu;
+        if (b == 0xE0) lo = 0xA0;
+        if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        need = 3;
+        cp = b & 0x07u;
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;
+    } else {
+        return false;
+    }
+    for (int i = 0; i < need; ++i) {
+        if (p == end || *p < lo || *p > hi) return false;
+        cp = (cp << 6) | (*p & 0x3Fu);
+        ++p;
+        lo = 0x80;
+        hi = 0xBF;
+    }
+    return true;
+}
+
+} // namespace
+
 char16_t* DecodeUtf8(const unsigned char* p, const unsigned char* end, char16_t* out) {
     while (p != end) {
-        const unsigned char b = *p;
+        const unsigned char b = *p++;
         if (b < 0x80) {
             *out++ = b;
-            p = WidenAsciiWords(p + 1, end, out);
+            p = WidenAsciiWords(p, end, out);
             continue;
         }
-        // Lead byte: the number of continuation bytes and the range the first of them must lie
-        // in, which excludes overlong forms, surrogates and code points above U+10FFFF. An
-        // ill-formed sequence gives one U+FFFD for its longest valid beginning.
-        int need = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
         std::uint32_t cp = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            need = 1;
-            cp = b & 0x1Fu;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            need = 2;
-            cp = b & 0x0Fu;
-            if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            need = 3;
-            cp = b & 0x07u;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;
-        } else {
-            *out++ = kReplacementChar;
-            ++p;
-            continue;
-        }
-        ++p;
-        bool complete = true;
-        for (int i = 0; i < need; ++i) {
-            if (p == end || *p < lo || *p > hi) {
-                complete = false;
-                break;
-            }
-            cp = (cp << 6) | (*p & 0x3Fu);
-            ++p;
-            lo = 0x80;
-            hi = 0xBF;
-        }
-        if (!complete) {
+        if (!DecodeSequence(b, p, end, cp)) {
             *out++ = kReplacementChar;
         } else if (cp >= 0x10000) {
             cp -= 0x10000;
@@ -61,6 +65,17 @@ char16_t* DecodeUtf8(const unsigned char* p, const unsigned char* end, char16_t*
         }
     }
     return out;
+}
+
+bool IsUtf8(std::string_view bytes) {
+    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto end = p + bytes.size();
+    while (p != end) {
+        const unsigned char b = *p++;
+        std::uint32_t cp;
+        if (b >= 0x80 && !DecodeSequence(b, p, end, cp)) return false;
+    }
+    return true;
 }
 
 char16_t* DecodeUtf16(const unsigned char* p, const unsigned char* end, bool bigEndian,

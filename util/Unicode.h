@@ -32,6 +32,10 @@ char16_t* DecodeUtf8(const unsigned char* p, const unsigned char* end, char16_t*
 char16_t* DecodeUtf16(const unsigned char* p, const unsigned char* end, bool bigEndian,
                       char16_t* out);
 
+// Whether bytes are well-formed UTF-8 throughout: no sequence of them decodes to U+FFFD in
+// DecodeUtf8 but the character's own.
+bool IsUtf8(std::string_view bytes);
+
 // Appends the UTF-8 form of text; a lone surrogate, the one unit UTF-8 cannot hold, becomes
 // U+FFFD, and the first of them is returned (0 when there was none).
 char32_t AppendUtf8(std::string& out, std::u16string_view text);
