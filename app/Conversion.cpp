@@ -54,6 +54,28 @@ void AppendCircles(TJGdata& jg, int kind, const std::vector<TSource>& sources, i
 
 } // namespace
 
+TNotRedrawable NotRedrawable(const TJGdata& jg) {
+    TNotRedrawable kept;
+    std::vector<int> curves;
+    for (int i = 0; i < std::min(jg.EntN, static_cast<int>(jg.EntNo.size())); ++i) {
+        const TJwwEntNo& e = jg.EntNo[static_cast<size_t>(i)];
+        switch (e.yn) {
+        case EntKindLine:
+            if (e.no >= 0 && e.no < jg.EntLineN && jg.EntLine[static_cast<size_t>(e.no)].CrvNo > 0)
+                curves.push_back(jg.EntLine[static_cast<size_t>(e.no)].CrvNo);
+            break;
+        case EntKindDim: ++kept.dimensions; break;
+        case EntKindBlock: ++kept.blocks; break;
+        default:
+            if (e.yn >= EntKindSolid2 && e.yn <= EntKindSolidG) ++kept.solids;
+            break;
+        }
+    }
+    std::sort(curves.begin(), curves.end());
+    kept.curves = static_cast<int>(std::unique(curves.begin(), curves.end()) - curves.begin());
+    return kept;
+}
+
 bool HasObjectsToConvert(const TJGdata& jg, bool points, bool markers) {
     return (points && jg.EntPntN > 0) || (markers && jg.EntMarkN > 0);
 }

@@ -7,6 +7,19 @@
 
 namespace k802 {
 
+// What the hand-over holds that the command file cannot draw again exactly: block insertions
+// (never written back), curves (written back as loose lines), dimension figures and solids (whose
+// colour may not come back). The host deletes all it handed over, so with any of these an answer
+// would lose them; the batch file's "#ht10" to "#ht40" keep them out of the hand-over.
+struct TNotRedrawable {
+    int blocks = 0;     // block insertions
+    int curves = 0;     // curves, however many lines each
+    int dimensions = 0; // dimension figures
+    int solids = 0;     // solids of any kind
+    bool Any() const { return blocks + curves + dimensions + solids != 0; }
+};
+TNotRedrawable NotRedrawable(const TJGdata& jg);
+
 // Whether the store holds any point (points) or marker (markers) to convert: without one, the
 // answer could only redraw what the host handed over.
 bool HasObjectsToConvert(const TJGdata& jg, bool points, bool markers);

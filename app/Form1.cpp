@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 namespace k802 {
 
@@ -76,6 +77,18 @@ std::u16string_view RunResultMessage(TRunResult result) {
     case TRunResult::Unencodable:
         return u"JWC_TEMP.TXT に、書き戻すファイルの文字コードで表せない文字があります。"
                u"図面は変更されていません。";
+    case TRunResult::Missing:
+        return u"JWC_TEMP.TXT がありません。k802 は、Jw_cad の［その他］－［外部変形］で "
+               u"k802.bat を選んで起動してください。";
+    case TRunResult::NotAsWritten:
+        return u"JWC_TEMP.TXT に、書かれたとおりに読み取れない行があります。"
+               u"図面は変更されていません。";
+    case TRunResult::NotUtf8:
+        return u"JWC_TEMP.TXT に、UTF-8 として正しくないバイトがあります。"
+               u"図面は変更されていません。";
+    case TRunResult::NotRedrawable:
+        return u"範囲内に、元のとおりには描き直せない図形（ブロック図形、曲線、寸法図形、"
+               u"ソリッド）があります。図面は変更されていません。";
     case TRunResult::None:
     case TRunResult::Written:
     case TRunResult::Stopped: break;
@@ -84,7 +97,13 @@ std::u16string_view RunResultMessage(TRunResult result) {
 }
 
 TMessageIcon RunResultIcon(TRunResult result) {
-    return result == TRunResult::NothingToConvert ? TMessageIcon::Information : TMessageIcon::Error;
+    switch (result) {
+    case TRunResult::NothingToConvert: return TMessageIcon::Information;
+    // The user has something to change: how the tool is started, or what the batch file keeps out.
+    case TRunResult::Missing:
+    case TRunResult::NotRedrawable: return TMessageIcon::Warning;
+    default: return TMessageIcon::Error;
+    }
 }
 
 std::u16string CharacterText(char32_t c) {
@@ -107,6 +126,32 @@ std::u16string UnencodableMessage(const TUnencodable& bad) {
     if (bad.line > 0) where += u"の " + IntToText(bad.line) + u" 行目";
     return where + u"の文字「" + CharacterText(bad.code) + u"」(" + CodePointName(bad.code) +
            u") は、書き戻すファイルの文字コードで表せません。図面は変更されていません。";
+}
+
+std::u16string BadLineMessage(TRunResult result, int line) {
+    if (line <= 0) return std::u16string(RunResultMessage(result));
+    const std::u16string where = u"JWC_TEMP.TXT の " + IntToText(line) + u" 行目";
+    return where +
+           (result == TRunResult::NotUtf8 ? u"に、UTF-8 として正しくないバイトがあります。"
+                                          : u"を、書かれたとおりに読み取れませんでした。") +
+           u"図面は変更されていません。";
+}
+
+std::u16string NotRedrawableMessage(const TNotRedrawable& kept) {
+    std::u16string list;
+    const auto add = [&list](const char16_t* what, int n) {
+        if (n == 0) return;
+        if (!list.empty()) list += u"、";
+        // Appended piece by piece: g++ 12 sees a false overlap in what + std::u16string.
+        list.append(what).append(u" ").append(IntToText(n));
+    };
+    add(u"ブロック図形", kept.blocks);
+    add(u"曲線", kept.curves);
+    add(u"寸法図形", kept.dimensions);
+    add(u"ソリッド", kept.solids);
+    return u"範囲内に、元のとおりには描き直せない図形（" + list +
+           u"）があります。k802.bat に REM #ht10～#ht40 の行があれば、Jw_cad はこれらを渡さずに"
+           u"そのまま残します。図面は変更されていません。";
 }
 
 TForm1::TForm1(TForm1View& view, std::u16string exePath, std::u16string tempDir)
@@ -139,11 +184,20 @@ void TForm1::Refuse(TRunResult why) {
 
 void TForm1::Tell(TRunResult result) {
     if (RunResultMessage(result).empty()) return;
+    const TMessageIcon icon = RunResultIcon(result);
     try {
-        if (result == TRunResult::Unencodable)
-            view_.ShowMessage(UnencodableMessage(BadChar), RunResultIcon(result));
-        else
-            view_.ShowMessage(RunResultMessage(result), RunResultIcon(result));
+        switch (result) {
+        case TRunResult::Unencodable: return view_.ShowMessage(UnencodableMessage(BadChar), icon);
+        case TRunResult::NotAsWritten:
+        case TRunResult::NotUtf8: return view_.ShowMessage(BadLineMessage(result, BadLine), icon);
+        case TRunResult::NotRedrawable: return view_.ShowMessage(NotRedrawableMessage(Kept), icon);
+        default: return view_.ShowMessage(RunResultMessage(result), icon);
+        }
+    } catch (...) {
+        // The message that names the detail needs memory; the fixed one does not.
+    }
+    try {
+        view_.ShowMessage(RunResultMessage(result), icon);
     } catch (...) {
         // A message box that cannot be made for want of memory is lost; the result stands.
     }
@@ -173,7 +227,16 @@ void TForm1::FormShow() {
         JG = std::make_unique<TJGdata>();
         JG->OpenTempFile(TempFile());
         if (JG->OutOfMemory) return Refuse(TRunResult::OutOfMemory);
+        // Started by hand, or by a batch file without "#cd": the host handed nothing over.
+        if (JG->TempRead == TTempRead::Missing) return Refuse(TRunResult::Missing);
         if (JG->TempRead == TTempRead::Failed) return Refuse(TRunResult::ReadFailed);
+        // The answer deletes all that was handed over and draws it again as the store holds
+        // it: a line read by guess, or an object it cannot draw, would come back changed or not
+        // at all.
+        if ((BadLine = JG->TempNotUtf8Line) != 0) return Refuse(TRunResult::NotUtf8);
+        if ((BadLine = JG->TempGuessLine) != 0) return Refuse(TRunResult::NotAsWritten);
+        Kept = NotRedrawable(*JG);
+        if (Kept.Any()) return Refuse(TRunResult::NotRedrawable);
         JG->S_Init();
 
         view_.SetLineTypeItems(LineTypeItems());
@@ -262,7 +325,10 @@ void TForm1::OpenDatFile() {
     if (ExistsFile(DatFile)) {
         const TTextLoad file = LoadTextHead(DatFile, kSettingsFileBytes);
         if (file.result == TReadResult::OutOfMemory) throw std::bad_alloc();
-        if (file.result == TReadResult::Read) settings = ParseSettings(file.lines, &DatNotes);
+        if (file.result == TReadResult::Read)
+            settings = ParseSettings(file.lines, &DatNotes);
+        else
+            DatNotes.push_back({TSettingsNote::TKind::Unreadable, 0, {}, {}});
     }
     UseSettings(settings);
 }
@@ -292,7 +358,14 @@ void TForm1::Button1Click() {
     ch2 = view_.MarkersChecked();
     ltp = view_.LineTypeIndex();
     wid = -1;
-    e_r = LimitRadius(TextToFloat(view_.RadiusText()));
+    // A radius that is no number would make every point an invisible circle, the point gone.
+    const std::optional<double> radius = RadiusFromText(view_.RadiusText());
+    if (!radius) {
+        view_.ShowMessage(kBadRadius, TMessageIcon::Warning);
+        view_.FocusRadius();
+        return;
+    }
+    e_r = LimitRadius(*radius);
     if (!ch1 && !ch2) {
         view_.ShowMessage(kNothingChosen, TMessageIcon::Warning);
         view_.FocusPoints();

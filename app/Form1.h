@@ -3,6 +3,7 @@
 // a Win32 window, a Qt window, the headless converter or a test's fake view can stand behind it.
 #pragma once
 
+#include "app/Conversion.h"
 #include "app/Settings.h"
 #include "exchange/JwwGaibu.h"
 #include "util/Platform.h"
@@ -21,6 +22,8 @@ extern std::u16string ExeDir;
 inline constexpr char16_t kAppTitle[] = u"k802－点→円変換";
 // OK with neither kind chosen.
 inline constexpr char16_t kNothingChosen[] = u"対象図形が指示されていません";
+// OK with a radius that is not a number above 0.
+inline constexpr char16_t kBadRadius[] = u"半径には 0 より大きい数値を入れてください。";
 
 // How a run has gone: whether the command file was written and, when it was not, why. Every
 // outcome but Written and Stopped leaves JWC_TEMP.TXT exactly as the host wrote it.
@@ -34,6 +37,11 @@ enum class TRunResult {
     WriteFailed,      // the command file could not be put in place: JWC_TEMP.TXT as it was
     NothingToConvert, // no point or marker of the chosen kinds: nothing written
     Unencodable,      // a text holds a character the command file cannot: nothing written
+    Missing,          // there is no JWC_TEMP.TXT: the host did not start the tool
+    NotAsWritten,     // a line could not be taken as written (BadLine): nothing written
+    NotUtf8,          // a UTF-8 file holds bytes that are not UTF-8 (BadLine): nothing written
+    NotRedrawable,    // the hand-over holds what the answer cannot draw again (Kept): nothing
+                      // written
 };
 
 // A character that the command file's encoding cannot hold, and where the host's file has it.
@@ -56,6 +64,10 @@ std::u16string_view RunResultMessage(TRunResult result);
 TMessageIcon RunResultIcon(TRunResult result);
 // The message for Unencodable that names the character and its line.
 std::u16string UnencodableMessage(const TUnencodable& bad);
+// The messages for NotAsWritten and NotUtf8 that name the line (from 1; 0 when not known).
+std::u16string BadLineMessage(TRunResult result, int line);
+// The message for NotRedrawable that names what was handed over, and how many.
+std::u16string NotRedrawableMessage(const TNotRedrawable& kept);
 // One character as a text (a lone surrogate, or a value beyond Unicode, as U+FFFD), and its name
 // as U+ and at least four hexadecimal digits, for the messages that name it.
 std::u16string CharacterText(char32_t c);
@@ -89,6 +101,8 @@ public:
     virtual void ShowMessage(std::u16string_view text, TMessageIcon icon) = 0;
     // Moves the keyboard focus to CheckBox1.
     virtual void FocusPoints() = 0;
+    // Moves the keyboard focus to Edit1 and selects its whole text, for the user to type anew.
+    virtual void FocusRadius() = 0;
 
     // The window's outer left and top edge in screen coordinates.
     virtual void MoveWindow(int left, int top) = 0;
@@ -117,14 +131,18 @@ public:
     int ltp;                              // line-type list index 0..kMaxLineType
     int wid;                              // -1: the host's current width
     double e_r;                           // circle radius kMinRadius..kMaxRadius
-    std::vector<TSettingsNote> DatNotes;  // settings lines OpenDatFile brought into range
+    std::vector<TSettingsNote> DatNotes;  // what OpenDatFile found not as the window writes it
     std::unique_ptr<TJGdata> JG;          // the store of this run, from FormShow to FormClose
     TRunResult Result = TRunResult::None; // how the run has gone so far
     TUnencodable BadChar;                 // with Result Unencodable: the character and its line
+    int BadLine = 0;                      // with NotAsWritten or NotUtf8: the line, from 1
+    TNotRedrawable Kept;                  // with NotRedrawable: what was handed over
 
-    // The start sequence. When the exchange file cannot be used (another run holds the folder,
-    // it cannot be read whole, memory runs out) it says so in a message and closes the window,
-    // as Cancel would; Result tells why.
+    // The start sequence. When the exchange file cannot be used (there is none, another run
+    // holds the folder, it cannot be read whole or as written, it holds what the answer cannot
+    // draw again, memory runs out) it says so in a message and closes the window, as Cancel
+    // would; Result tells why. The window is not shown then: a front end shows it only when
+    // FormShow has not closed it.
     void FormShow();
     // The close sequence, whatever closed the window; only the first call acts, so a front end
     // may call it from each way a window closes. Call it while the window still

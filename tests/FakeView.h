@@ -46,6 +46,7 @@ struct FakeView : TForm1View {
         events.push_back("message");
     }
     void FocusPoints() override { events.push_back("focus"); }
+    void FocusRadius() override { events.push_back("focus radius"); }
     void MoveWindow(int x, int y) override {
         moves.emplace_back(x, y);
         left = x;

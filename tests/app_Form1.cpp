@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,20 +156,18 @@ TEST_F(Form1Run, OkWithNeitherKindWarnsAndKeepsTheWindow) {
     EXPECT_TRUE(Exists(dat));
 }
 
-TEST(Form1, RadiusTextIsLimitedWithoutAMessage) {
+// A radius is a number above 0, as the user may type it; beyond the range it is brought into it.
+TEST(Form1, RadiusTextOutsideTheRangeIsLimitedWithoutAMessage) {
     struct Row {
         const char16_t* text;
         double radius;
         const char* written; // in the circle and in settings line 7
     };
     const Row rows[] = {
-        {u"0", 0.000001, "1E-6"},
-        {u"-1", 0.000001, "1E-6"},
-        {u"abc", 0.000001, "1E-6"},
-        {u"", 0.000001, "1E-6"},
-        {u"1e9", 100000000, "100000000"},
-        {u"2.5", 2.5, "2.5"},
-        {u"100000000", 100000000, "100000000"},
+        {u"1e9", 100000000, "100000000"},    {u"2.5", 2.5, "2.5"},
+        {u" 2.5\u3000", 2.5, "2.5"},         // blanks, an ideographic space among them
+        {u"\uFF10\uFF0E\uFF15", 0.5, "0.5"}, // full-width digits and point
+        {u"1e-9", 0.000001, "1E-6"},         {u"100000000", 100000000, "100000000"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(Utf8(r.text));
@@ -195,6 +195,33 @@ TEST(Form1, RadiusTextIsLimitedWithoutAMessage) {
         TForm1 next(later, exe);
         next.FormShow();
         EXPECT_EQ(Utf8(later.radius), r.written);
+    }
+}
+
+// A radius that is no number above 0 would turn every point into an invisible circle: OK says
+// so, puts the user back in the entry with its text selected, and converts and keeps nothing.
+TEST(Form1, RadiusThatIsNoNumberAboveZeroIsRefused) {
+    for (const char16_t* text : {u"abc", u"0", u"-5", u"", u"2.5mm", u"0,5", u"\uFF0D\uFF11"}) {
+        SCOPED_TRACE(Utf8(text));
+        TScratchFolder dir;
+        WriteBytes(dir / "JWC_TEMP.TXT", kSelection);
+        FakeView view;
+        TForm1 form(view, (dir / "k802.exe").u16string());
+        form.FormShow();
+        view.radius = text;
+        form.Button1Click();
+        EXPECT_EQ(view.events, (std::vector<std::string>{"message", "focus radius"}));
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(Utf8(view.messages[0]), "半径には 0 より大きい数値を入れてください。");
+        EXPECT_EQ(view.icons[0], TMessageIcon::Warning);
+        EXPECT_EQ(view.closeRequests, 0);
+        EXPECT_FALSE(form.OKflag);
+        // The user corrects the text and OK goes through.
+        view.radius = std::u16string(u"3");
+        form.Button1Click();
+        EXPECT_TRUE(form.OKflag);
+        form.FormClose();
+        EXPECT_NE(ReadBytes(dir / "JWC_TEMP.TXT").find("\r\nci 5 6 3\r\n"), std::string::npos);
     }
 }
 
@@ -269,6 +296,7 @@ TEST_F(Form1Run, ProgressTextsComeInOrderBeforeAnythingIsWritten) {
 
 TEST_F(Form1Run, CloseWithoutShowOrASecondCloseDoesNothing) {
     view.points = true;
+    view.radius = std::u16string(u"1");
     form.Button1Click(); // a front end that forwards a click before showing the window
     EXPECT_TRUE(form.OKflag);
     Close();
@@ -330,6 +358,84 @@ TEST(Form1, StartThatCannotUseTheFileSaysWhyAndClosesAsCancel) {
         if (r.result == TRunResult::Busy) {
             EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), kSelection);
         }
+        EXPECT_FALSE(Exists(dir / "k802.dat"));
+    }
+}
+
+// A hand-over the answer could not give back as it came: the window says why before it shows,
+// and neither file is touched. Each kind that cannot be drawn again is named with its count.
+TEST(Form1, HandOverThatCannotBeAnsweredExactlyIsRefusedAtTheStart) {
+    struct Row {
+        const char* what;
+        std::optional<std::string> exchange; // none: no JWC_TEMP.TXT
+        TRunResult result;
+        TMessageIcon icon;
+        const char* message;
+    };
+    const char* const lost = "図面は変更されていません。";
+    const std::string tail = std::string("）があります。k802.bat に REM #ht10～#ht40 の行があれば、"
+                                         "Jw_cad はこれらを渡さずにそのまま残します。") +
+                             lost;
+    const auto kept = [&tail](const char* list) {
+        return std::string("範囲内に、元のとおりには描き直せない図形（") + list + tail;
+    };
+    const std::string points = Points(2, 1);
+    const Row rows[] = {
+        {"no file", std::nullopt, TRunResult::Missing, TMessageIcon::Warning,
+         "JWC_TEMP.TXT がありません。k802 は、Jw_cad の［その他］－［外部変形］で k802.bat "
+         "を選んで起動してください。"},
+        {"a guessed number", points + CrLf({"pt 1 2\x80"}), TRunResult::NotAsWritten,
+         TMessageIcon::Error,
+         "JWC_TEMP.TXT の 4 行目を、書かれたとおりに読み取れませんでした。図面は変更されていま"
+         "せん。"},
+        {"bytes that are not UTF-8", "\xEF\xBB\xBF" + points + CrLf({"ch 0 0 1 0 \"\xE5\xB1"}),
+         TRunResult::NotUtf8, TMessageIcon::Error,
+         "JWC_TEMP.TXT の 4 行目に、UTF-8 として正しくないバイトがあります。図面は変更されていま"
+         "せん。"},
+        {"a block", points + CrLf({"BL 0 0 \"a"}), TRunResult::NotRedrawable, TMessageIcon::Warning,
+         nullptr},
+        {"a curve", CrLf({"pl", "0 0 1 1", "1 1 2 0", "#"}), TRunResult::NotRedrawable,
+         TMessageIcon::Warning, nullptr},
+        {"a dimension", CrLf({"msg", "0 0 10 0", "cs 5 1 1 0 \"10"}) + points,
+         TRunResult::NotRedrawable, TMessageIcon::Warning, nullptr},
+        {"a solid", points + CrLf({"lc10 255", "sl 0 0 1 0 1 1"}), TRunResult::NotRedrawable,
+         TMessageIcon::Warning, nullptr},
+        {"all four",
+         points + CrLf({"BL 0 0 \"a", "BL 1 1 \"b", "pl", "0 0 1 1", "1 1 2 0", "#", "pl",
+                        "5 5 6 6", "#", "msg", "0 0 10 0", "cs 5 1 1 0 \"10", "sl 0 0 1 0 1 1",
+                        "sc 0 0 1 0 0 0 6.28 0", "so 0 0 1 0 0 0 6.28 0.5"}),
+         TRunResult::NotRedrawable, TMessageIcon::Warning, nullptr},
+    };
+    const std::string messages[] = {"",
+                                    "",
+                                    "",
+                                    kept("ブロック図形 1"),
+                                    kept("曲線 1"),
+                                    kept("寸法図形 1"),
+                                    kept("ソリッド 1"),
+                                    kept("ブロック図形 2、曲線 2、寸法図形 1、ソリッド 3")};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE(r.what);
+        TScratchFolder dir;
+        if (r.exchange) WriteBytes(dir / "JWC_TEMP.TXT", *r.exchange);
+        FakeView view;
+        TForm1 form(view, (dir / "k802.exe").u16string());
+        form.FormShow();
+        EXPECT_EQ(form.Result, r.result);
+        // The window is closed before the front end would show it, and nothing is filled.
+        EXPECT_EQ(view.events, (std::vector<std::string>{"message", "close"}));
+        EXPECT_TRUE(view.items.empty());
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(Utf8(view.messages[0]), r.message != nullptr ? r.message : messages[i]);
+        EXPECT_EQ(view.icons[0], r.icon);
+        view.points = view.markers = true;
+        form.Button1Click();
+        form.FormClose();
+        if (r.exchange)
+            EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), *r.exchange);
+        else
+            EXPECT_FALSE(Exists(dir / "JWC_TEMP.TXT"));
         EXPECT_FALSE(Exists(dir / "k802.dat"));
     }
 }

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace k802 {
@@ -80,6 +82,7 @@ TEST(SettingsFile, EachLineIsReadConvertedAndLimited) {
         SCOPED_TRACE(r.name);
         TScratchFolder dir;
         if (!r.file.empty()) WriteBytes(dir / "k802.dat", r.file);
+        WriteBytes(dir / "JWC_TEMP.TXT", "");
         FakeView view;
         TForm1 form(view, (dir / "k802.exe").u16string());
         form.FormShow();
@@ -100,6 +103,7 @@ TEST(SettingsFile, EachLineIsReadConvertedAndLimited) {
 
 TEST(SettingsFile, OkWithTheDefaultsWritesExactlyTheseBytes) {
     TScratchFolder dir;
+    WriteBytes(dir / "JWC_TEMP.TXT", "");
     FakeView view;
     TForm1 form(view, (dir / "k802.exe").u16string());
     form.FormShow();
@@ -113,6 +117,7 @@ TEST(SettingsFile, OkWritesTheChoicesOfTheWindow) {
     TScratchFolder dir;
     // A width edited by hand is read, but OK always puts -1 back.
     WriteBytes(dir / "k802.dat", Utf16(CrLf({"1", "2", "1", "1", "0", "300", "0.2"}), false));
+    WriteBytes(dir / "JWC_TEMP.TXT", "");
     FakeView view;
     TForm1 form(view, (dir / "k802.exe").u16string());
     form.FormShow();
@@ -185,6 +190,77 @@ TEST(SettingsFile, ExistingFileThatMayNotBeWrittenIsLeftAsItWas) {
         2); // the link and the command file
 }
 #endif
+
+// Every line not as the window writes it is noted, with the value that stands instead, so that
+// k802-batch can say which of its choices the user never made.
+TEST(SettingsFile, LinesNotAsTheWindowWritesThemAreNoted) {
+    using TKind = TSettingsNote::TKind;
+    struct Row {
+        std::vector<std::u16string> lines;
+        std::vector<TSettingsNote> notes;
+    };
+    const Row rows[] = {
+        {{u"50", u"50", u"1", u"0", u"0", u"-1", u"0.2"}, {}},
+        {{u"50", u"50", u"TRUE", u"false", u"0", u"-1", u" 0.2"}, {}},
+        {{u"50", u"50", u"1"},
+         {{TKind::Missing, 4, u"", u"1"},
+          {TKind::Missing, 5, u"", u"0"},
+          {TKind::Missing, 6, u"", u"-1"},
+          {TKind::Missing, 7, u"", u"0.2"}}},
+        {{u"x", u"50", u"yes", u"", u"7.5", u"-1", u"abc"},
+         {{TKind::NotAValue, 1, u"x", u"0"},
+          {TKind::NotAValue, 3, u"yes", u"0"},
+          {TKind::NotAValue, 4, u"", u"0"},
+          {TKind::NotAValue, 5, u"7.5", u"0"},
+          {TKind::NotAValue, 7, u"abc", u"0.000001"}}},
+        {{u"50", u"50", u"1", u"1", u"51", u"-1", u"1e9"},
+         {{TKind::OutOfRange, 5, u"51", u"50"}, {TKind::OutOfRange, 7, u"1e9", u"100000000"}}},
+    };
+    for (const Row& r : rows) {
+        std::vector<TSettingsNote> notes;
+        ParseSettings(r.lines, &notes);
+        ASSERT_EQ(notes.size(), r.notes.size()) << Utf8(r.lines[0]);
+        for (size_t i = 0; i < notes.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(notes[i].kind, r.notes[i].kind);
+            EXPECT_EQ(notes[i].line, r.notes[i].line);
+            EXPECT_EQ(Utf8(notes[i].text), Utf8(r.notes[i].text));
+            EXPECT_EQ(Utf8(notes[i].used), Utf8(r.notes[i].used));
+        }
+    }
+}
+
+// The radius as the window and k802-batch take it: one rule for both.
+TEST(RadiusFromText, NumbersAboveZeroAsAUserTypesThem) {
+    struct Row {
+        std::u16string_view text;
+        double radius; // 0: refused
+    };
+    const Row rows[] = {
+        {u"0.5", 0.5},
+        {u" 0.50 ", 0.5},
+        {u"\t2", 2},
+        {u"\u30002.5\u3000", 2.5},            // ideographic spaces
+        {u"\uFF10\uFF0E\uFF15", 0.5},         // full-width 0.5
+        {u"\uFF11\uFF45\uFF0D\uFF13", 0.001}, // full-width 1e-3
+        {u"1e9", 1e9},                        // brought into range later, not here
+        {u"1e-9", 1e-9},
+        {u"abc", 0},
+        {u"0", 0},
+        {u"-5", 0},
+        {u"\uFF0D\uFF15", 0}, // full-width -5
+        {u"", 0},
+        {u"   ", 0},
+        {u"2.5mm", 0},
+        {u"0,5", 0},
+        {u"1e400", 0},
+        {u"inf", 0},
+    };
+    for (const Row& r : rows) {
+        const std::optional<double> radius = RadiusFromText(r.text);
+        EXPECT_EQ(radius.value_or(0), r.radius) << Utf8(r.text);
+    }
+}
 
 } // namespace
 } // namespace k802

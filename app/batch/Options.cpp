@@ -5,28 +5,6 @@
 
 namespace k802 {
 
-namespace {
-
-std::u16string Trimmed(const std::u16string& text) {
-    const auto first = text.find_first_not_of(u" \t");
-    if (first == std::u16string::npos) return {};
-    return text.substr(first, text.find_last_not_of(u" \t") - first + 1);
-}
-
-// A list entry written as decimal digits, 0 to kMaxLineType.
-std::optional<int> ParseLineType(const std::u16string& text) {
-    if (text.empty()) return std::nullopt;
-    int value = 0;
-    for (char16_t c : text) {
-        if (c < u'0' || c > u'9') return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > kMaxLineType) return std::nullopt;
-    }
-    return value;
-}
-
-} // namespace
-
 TBatchParse ParseBatchArguments(const std::vector<std::u16string>& args) {
     TBatchParse parse;
     TBatchOptions& options = parse.options;
@@ -71,26 +49,25 @@ TBatchParse ParseBatchArguments(const std::vector<std::u16string>& args) {
         }
         if (!glued && i + 1 == args.size()) return refuse(u"missing value after " + arg, true);
         const std::u16string given = glued ? *glued : args[++i];
-        const std::u16string value = Trimmed(given);
         if (arg == u"--line-type") {
-            options.lineType = ParseLineType(value);
+            options.lineType = LineTypeFromText(given);
             if (!options.lineType)
                 return refuse(u"--line-type " + given + u" is not a line-type entry from 0 to " +
                                   IntToText(kMaxLineType),
                               false);
             continue;
         }
-        // TextToFloat gives 0 for anything that is not a number, so one test covers both.
-        const double radius = TextToFloat(value);
-        if (!(radius > 0)) return refuse(u"--radius " + given + u" is not a number above 0", false);
+        // The window's own rule, so that the two take and refuse the same texts.
+        const std::optional<double> radius = RadiusFromText(given);
+        if (!radius) return refuse(u"--radius " + given + u" is not a number above 0", false);
         radiusNote.clear();
-        if (radius < kMinRadius)
-            radiusNote = u"radius " + value + u" is below " + kMinRadiusText + u"; " +
+        if (*radius < kMinRadius)
+            radiusNote = u"radius " + given + u" is below " + kMinRadiusText + u"; " +
                          kMinRadiusText + u" used";
-        else if (radius > kMaxRadius)
-            radiusNote = u"radius " + value + u" is above " + kMaxRadiusText + u"; " +
+        else if (*radius > kMaxRadius)
+            radiusNote = u"radius " + given + u" is above " + kMaxRadiusText + u"; " +
                          kMaxRadiusText + u" used";
-        options.radius = value;
+        options.radius = given;
     }
     if (!radiusNote.empty()) parse.notes.push_back(radiusNote);
     return parse;

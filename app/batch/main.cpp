@@ -81,6 +81,7 @@ public:
     // What the form would show, k802-batch says in its own words.
     void ShowMessage(std::u16string_view, TMessageIcon) override {}
     void FocusPoints() override {}
+    void FocusRadius() override {}
     void MoveWindow(int, int) override {}
     int WindowLeft() const override { return 0; }
     int WindowTop() const override { return 0; }
@@ -100,6 +101,23 @@ std::u16string Unencodable(const TUnencodable& bad, const std::u16string& tempFi
     return where + tempFile + u" holds the character \"" + CharacterText(bad.code) + u"\" (" +
            CodePointName(bad.code) +
            u"), which the command file's code page cannot hold; nothing written";
+}
+
+// The window's message for a hand-over that holds what the command file cannot draw again.
+std::u16string NotRedrawable(const TNotRedrawable& kept, const std::u16string& tempFile) {
+    std::u16string list;
+    const auto add = [&list](int n, const std::u16string& what) {
+        if (n == 0) return;
+        if (!list.empty()) list += u", ";
+        list += Plural(n, what);
+    };
+    add(kept.blocks, u"block insertion");
+    add(kept.curves, u"curve");
+    add(kept.dimensions, u"dimension");
+    add(kept.solids, u"solid");
+    return tempFile + u" holds " + list +
+           u", which the command file cannot draw again exactly; the REM #ht10 to #ht40 lines of "
+           u"k802.bat keep them out of the selection; nothing written";
 }
 
 // The exit status and message of a run that did not write the complete command file.
@@ -126,7 +144,64 @@ int Failure(const TForm1& form, TRunResult result, const std::u16string& folder,
               u"; it is left exactly as the host wrote it");
         return 6;
     case TRunResult::Unencodable: Error(Unencodable(form.BadChar, tempFile)); return 7;
+    case TRunResult::Missing: Error(u"no JWC_TEMP.TXT in " + folder); return 2;
+    case TRunResult::NotAsWritten:
+        Error(u"could not read line " + IntToText(form.BadLine) + u" of " + tempFile +
+              u" as written (a number that is not one in full, or a record with a count of "
+              u"fields no host writes); nothing written");
+        return 4;
+    case TRunResult::NotUtf8:
+        Error(u"line " + IntToText(form.BadLine) + u" of " + tempFile +
+              u" holds bytes that are not UTF-8; nothing written");
+        return 7;
+    case TRunResult::NotRedrawable: Error(NotRedrawable(form.Kept, tempFile)); return 8;
     default: Error(u"nothing converted; " + tempFile + u" is left as it was"); return 3;
+    }
+}
+
+// What k802-batch says of a settings line that was not as the window writes it, where the line
+// reaches the command file and no option overrides it; empty when there is nothing to say.
+std::u16string SettingsNoteText(const TSettingsNote& note, const TBatchOptions& options,
+                                const std::u16string& datFile) {
+    using TKind = TSettingsNote::TKind;
+    if (note.kind == TKind::Unreadable)
+        return u"could not read " + datFile +
+               u"; the window's defaults are used: points and "
+               u"point markers converted, line type 0, radius 0.2";
+    const bool bool_ = note.line == kLinePoints || note.line == kLineMarkers;
+    std::u16string what;
+    switch (note.line) {
+    case kLinePoints:
+        if (options.points) return {};
+        what = note.used == u"1" ? u"points are converted" : u"points are left as they are";
+        break;
+    case kLineMarkers:
+        if (options.markers) return {};
+        what = note.used == u"1" ? u"point markers are converted"
+                                 : u"point markers are left as they are";
+        break;
+    case kLineType:
+        if (options.lineType) return {};
+        what = u"line type " + note.used + u" used";
+        break;
+    case kLineRadius:
+        if (options.radius) return {};
+        what = u"radius " + note.used + u" used";
+        break;
+    default: return {}; // the position does not reach the command file, and OK sets the width
+    }
+    const std::u16string line = u"k802.dat line " + IntToText(note.line);
+    switch (note.kind) {
+    case TKind::Missing: return u"k802.dat has no line " + IntToText(note.line) + u"; " + what;
+    case TKind::NotAValue:
+        return line + u" (\"" + note.text + u"\") is not " + (bool_ ? u"1 or 0" : u"a number") +
+               u"; " + what;
+    default:
+        return line + u" (\"" + note.text + u"\") gives " +
+               (note.line == kLineType ? u"a line type outside 0.." + IntToText(kMaxLineType)
+                                       : u"a radius outside " + std::u16string(kMinRadiusText) +
+                                             u".." + kMaxRadiusText) +
+               u"; " + note.used + u" used";
     }
 }
 
@@ -181,15 +256,10 @@ int RunBatch(const std::vector<std::u16string>& args, const std::u16string& prog
 
     form.FormShow();
     if (form.Result != TRunResult::None) return Failure(form, form.Result, folder, tempFile);
-    for (const TSettingsNote& note : form.DatNotes) {
-        // A line that an option overrides is of no account.
-        if ((note.line == 5 && options.lineType) || (note.line == 7 && options.radius)) continue;
-        Error(u"k802.dat line " + IntToText(note.line) + u" (\"" + note.text + u"\") gives " +
-              (note.line == 5 ? u"a line type outside 0.." + IntToText(kMaxLineType)
-                              : u"a radius outside " + std::u16string(kMinRadiusText) + u".." +
-                                    kMaxRadiusText) +
-              u"; " + note.used + u" used");
-    }
+    for (const TSettingsNote& note : form.DatNotes)
+        if (const std::u16string text = SettingsNoteText(note, options, form.DatFile);
+            !text.empty())
+            Error(text);
     if (options.points) view.points = *options.points;
     if (options.markers) view.markers = *options.markers;
     if (options.lineType) view.lineType = *options.lineType;

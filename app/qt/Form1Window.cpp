@@ -295,6 +295,11 @@ void TForm1Window::FocusPoints() {
     checkBox1_->setFocus(Qt::OtherFocusReason);
 }
 
+void TForm1Window::FocusRadius() {
+    edit1_->setFocus(Qt::OtherFocusReason);
+    edit1_->selectAll();
+}
+
 void TForm1Window::MoveWindow(int left, int top) {
     // A position saved on a screen since removed, or typed into k802.dat, would open the window
     // where nobody can reach it while the host waits for it. Unless some screen shows part of

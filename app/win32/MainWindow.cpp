@@ -382,6 +382,12 @@ void TMainWindow::FocusPoints() {
     SetFocus(Control(IDC_CHECKBOX1));
 }
 
+void TMainWindow::FocusRadius() {
+    HWND edit = Control(IDC_EDIT1);
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+}
+
 void TMainWindow::MoveWindow(int left, int top) {
     // A position saved on a monitor since removed, or typed into k802.dat, would open the window
     // where nobody can reach it while the host waits for it. Unless some monitor shows part of

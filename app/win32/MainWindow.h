@@ -37,6 +37,7 @@ public:
     std::u16string RadiusText() const override;
     void ShowMessage(std::u16string_view text, TMessageIcon icon) override;
     void FocusPoints() override;
+    void FocusRadius() override;
     void MoveWindow(int left, int top) override;
     int WindowLeft() const override;
     int WindowTop() const override;

@@ -207,7 +207,7 @@ TEST(Batch, SettingsLinesBroughtIntoRangeAreNamed) {
     const std::string r7end = "\") gives a radius outside 0.000001..100000000; ";
     const Row rows[] = {
         {"0", "0", {}, "ci 1 2 1E-6", r7 + "0" + r7end + "0.000001 used\n"},
-        {"0", "nan", {}, "ci 1 2 1E-6", r7 + "nan" + r7end + "0.000001 used\n"},
+        {"0", "nan", {}, "ci 1 2 1E-6", r7 + "nan\") is not a number; radius 0.000001 used\n"},
         {"0", "1e9", {}, "ci 1 2 100000000", r7 + "1e9" + r7end + "100000000 used\n"},
         {"0", "0", {"--radius", "4"}, "ci 1 2 4", ""},
         {"51",
@@ -227,6 +227,147 @@ TEST(Batch, SettingsLinesBroughtIntoRangeAreNamed) {
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.err, r.notes);
         EXPECT_NE(ReadBytes(tool.folder() / "JWC_TEMP.TXT").find(r.circle), std::string::npos);
+    }
+}
+
+// A settings file that is not as the window writes it gives choices the user may never have
+// made: k802-batch says which, where no option overrides them, and goes on.
+TEST(Batch, SettingsFileNotAsTheWindowWritesItIsNamed) {
+    struct Row {
+        const char* what;
+        std::string dat;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Row rows[] = {
+        {"three lines",
+         CrLf({"50", "50", "1"}),
+         {},
+         "k802-batch: k802.dat has no line 4; point markers are converted\n"
+         "k802-batch: k802.dat has no line 5; line type 0 used\n"
+         "k802-batch: k802.dat has no line 7; radius 0.2 used\n"},
+        {"three lines, the rest given",
+         CrLf({"50", "50", "1"}),
+         {"--markers", "--line-type", "0", "--radius", "1"},
+         ""},
+        {"words",
+         CrLf({"x", "50", "yes", "1", "abc", "7", "0.2"}),
+         {},
+         "k802-batch: k802.dat line 3 (\"yes\") is not 1 or 0; points are left as they are\n"
+         "k802-batch: k802.dat line 5 (\"abc\") is not a number; line type 0 used\n"},
+        // The position and the width never reach the command file.
+        {"position and width", CrLf({"x", "y", "1", "1", "0", "z", "0.2"}), {}, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TBatchTool tool;
+        WriteBytes(tool.dat(), r.dat);
+        WriteBytes(tool.folder() / "JWC_TEMP.TXT", CrLf({"pt 1 2", "pt 3 4 1 0 3"}));
+        const TResult result = tool.Run(r.args);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, r.err);
+        EXPECT_EQ(ReadBytes(tool.dat()), r.dat);
+    }
+}
+
+TEST(Batch, UnreadableSettingsFileIsNamedAndTheDefaultsAreUsed) {
+    TBatchTool tool;
+    test::fs::create_directory(tool.dat()); // a folder in its place: no file to read
+    WriteBytes(tool.folder() / "JWC_TEMP.TXT", CrLf({"pt 1 2"}));
+    // A folder is no file: the defaults are used, as for no settings file, without a word.
+    TResult result = tool.Run({});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    test::fs::remove(tool.dat());
+    test::fs::create_symlink("/proc/self/mem", tool.dat()); // reading fails even for root
+    WriteBytes(tool.folder() / "JWC_TEMP.TXT", CrLf({"pt 1 2"}));
+    result = tool.Run({});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "k802-batch: could not read " + tool.dat().string() +
+                              "; the window's defaults are used: points and point markers "
+                              "converted, line type 0, radius 0.2\n");
+    EXPECT_NE(ReadBytes(tool.folder() / "JWC_TEMP.TXT").find("\r\nci 1 2 0.2\r\n"),
+              std::string::npos);
+}
+
+// The sample is what the host hands over under k802.bat: in paper millimetres ("bz"), which the
+// answer declares before any object, so that the circles have the radius the window names on
+// paper in every layer group, whatever its scale.
+TEST(Batch, SampleComesBackInPaperMillimetres) {
+    const std::string sample = ReadBytes(path(K802_EXAMPLES) / "JWC_TEMP.TXT");
+    ASSERT_EQ(sample.rfind("hq\r\n", 0), 0u);
+    ASSERT_NE(sample.find("\r\nbz\r\n"), std::string::npos);
+    {
+        TBatchTool tool;
+        WriteBytes(tool.folder() / "JWC_TEMP.TXT", sample);
+        const TResult result = tool.Run({});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(ReadBytes(tool.folder() / "JWC_TEMP.TXT"), Fixture("sample.expected-ansi.txt"));
+    }
+    TBatchTool tool;
+    WriteBytes(tool.folder() / "JWC_TEMP.TXT", sample);
+    ASSERT_EQ(tool.Run({"--radius", "2.5"}).exitCode, 0);
+    const std::string out = ReadBytes(tool.folder() / "JWC_TEMP.TXT");
+    EXPECT_EQ(out.rfind("hd\r\nbz\r\n", 0), 0u);
+    // Every point and marker of both layer groups (1:50 and 1:100) became a circle of 2.5.
+    int circles = 0;
+    for (size_t at = 0; (at = out.find(" 2.5\r\n", at)) != std::string::npos; ++at) ++circles;
+    EXPECT_EQ(circles, 12) << out;
+    EXPECT_EQ(out.find("\r\npt "), std::string::npos);
+}
+
+// What the answer could not give back as it came is not answered: the hand-over stays as the
+// host wrote it, and k802-batch says why, with an exit status of its own.
+TEST(Batch, HandOversItCannotAnswerExactlyAreLeftAsTheyWere) {
+    struct Row {
+        const char* what;
+        std::string exchange;
+        int exitCode;
+        std::string message; // after "k802-batch: " and the file's name, or a line's
+    };
+    const std::string points = CrLf({"pt 1 2", "pt 3 4 1 0 3"});
+    const std::string lost = ", which the command file cannot draw again exactly; the REM #ht10 "
+                             "to #ht40 lines of k802.bat keep them out of the selection; nothing "
+                             "written\n";
+    const Row rows[] = {
+        {"a block", points + CrLf({"BL 0 0 \"a"}), 8, " holds 1 block insertion" + lost},
+        {"a block alone", CrLf({"BL 0 0 \"a"}), 8, " holds 1 block insertion" + lost},
+        {"two curves", CrLf({"pl", "0 0 1 1", "1 1 2 0", "#", "pl", "0 0 1 1", "#"}) + points, 8,
+         " holds 2 curves" + lost},
+        {"a dimension", points + CrLf({"msg", "0 0 10 0", "cs 5 1 1 0 \"10"}), 8,
+         " holds 1 dimension" + lost},
+        {"solids", points + CrLf({"sl 0 0 1 0 1 1", "sg 0 0 1 0 0 0 6.28 0.5"}), 8,
+         " holds 2 solids" + lost},
+        {"all four",
+         CrLf({"BL 0 0 \"a", "pl", "0 0 1 1", "#", "msg", "0 0 10 0", "cs 5 1 1 0 \"10",
+               "sl 0 0 1 0 1 1"}) +
+             points,
+         8, " holds 1 block insertion, 1 curve, 1 dimension, 1 solid" + lost},
+        {"a guessed number", points + CrLf({"0 0 500\x80 1"}), 4, "LINE 3 as written"},
+        {"a trailing blank", CrLf({"1 2 3 4 "}) + points, 4, "LINE 1 as written"},
+        {"a keyword as a number", points + CrLf({"pt 7 8 9"}), 4, "LINE 3 as written"},
+        {"bytes that are not UTF-8", "\xEF\xBB\xBF" + points + CrLf({"ch 0 0 1 0 \"\xE5\xB1"}), 7,
+         "line 3 of FILE holds bytes that are not UTF-8; nothing written\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TBatchTool tool;
+        const std::string file = (tool.work / "JWC_TEMP.TXT").string();
+        WriteBytes(tool.work / "JWC_TEMP.TXT", r.exchange);
+        const TResult result = tool.Run({tool.work.string()});
+        EXPECT_EQ(result.exitCode, r.exitCode);
+        std::string message = r.message;
+        if (const size_t at = message.find("LINE "); at != std::string::npos)
+            message = "could not read line " + message.substr(at + 5, 1) + " of " + file +
+                      message.substr(at + 6);
+        else if (const size_t at = message.find("FILE"); at != std::string::npos)
+            message.replace(at, 4, file);
+        else
+            message = file + message;
+        EXPECT_EQ(result.err.rfind("k802-batch: " + message, 0), 0u) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(ReadBytes(tool.work / "JWC_TEMP.TXT"), r.exchange);
+        EXPECT_FALSE(Exists(tool.dat()));
     }
 }
 

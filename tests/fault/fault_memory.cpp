@@ -28,12 +28,17 @@ using test::WriteBytes;
 // and enough points and markers that the arrays grow past their first block. The texts are in
 // CP932, as the host writes them ("ＭＳ ゴシック", "円に変換する点"), so that they can be written
 // back.
-std::string Selection() {
+// A selection of every kind the store holds; redrawable: only what the tool may answer, without
+// curves, dimensions and solids.
+std::string Selection(bool redrawable = false) {
     std::string text = CrLf(
         {"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "lg0", "ly0", "lc1", "lt1", "lw2",
          "cn$\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E",
-         "ch 0 0 1 0 \"\x89\x7E\x82\xC9\x95\xCF\x8A\xB7\x82\xB7\x82\xE9\x93\x5F", "pl", "0 0 1 0",
-         "1 0 1 1", "#", "msg", "0 0 5 0", "cs 0 1 1 0 \"", "lc10 255", "sl 0 0 1 0 1 1", "pn3"});
+         "ch 0 0 1 0 \"\x89\x7E\x82\xC9\x95\xCF\x8A\xB7\x82\xB7\x82\xE9\x93\x5F"});
+    if (!redrawable)
+        text += CrLf({"pl", "0 0 1 0", "1 0 1 1", "#", "msg", "0 0 5 0", "cs 0 1 1 0 \"", "lc10 255",
+                      "sl 0 0 1 0 1 1"});
+    text += CrLf({"0 0 1 0", "1 0 1 1", "pn3"});
     for (int i = 0; i < 1200; ++i) text += "pt " + std::to_string(i) + " 0.5\r\n";
     for (int i = 0; i < 1100; ++i) text += "pt " + std::to_string(i) + " 9 1 0 3\r\n";
     return text;
@@ -145,7 +150,7 @@ TEST(OutOfMemory, ComposingOrSavingNeverWritesPartOfTheFile) {
 
 TEST(OutOfMemory, TheWindowSaysSoAndWritesNothing) {
     TScratchFolder dir;
-    const std::string original = Selection();
+    const std::string original = Selection(true);
     const std::string settings = CrLf({"10", "20", "1", "1", "3", "-1", "0.5"});
     // The complete command file, from a run that had all the memory it wanted.
     std::string expected;
