@@ -88,7 +88,7 @@ if ! scripts/dist.sh >"$work/dist.log" 2>&1; then
     exit 1
 fi
 listing=$(unzip -Z1 "$zip_file" | LC_ALL=C sort | tr '\n' ' ')
-wanted=$(printf "k802-$version/%s\n" "" k802.exe k802-batch.exe k802.bat readme.txt | LC_ALL=C sort | tr '\n' ' ')
+wanted=$(printf "k802-$version/%s\n" "" k802.exe k802-batch.exe k802.bat readme.txt LICENSE | LC_ALL=C sort | tr '\n' ' ')
 [ "$listing" = "$wanted" ] && pass "$(basename "$zip_file"): $listing" ||
     fail "$(basename "$zip_file") holds $listing, not $wanted"
 (cd "$(dirname "$zip_file")" && sha256sum --quiet -c "$(basename "$zip_file").sha256") &&
@@ -96,6 +96,13 @@ wanted=$(printf "k802-$version/%s\n" "" k802.exe k802-batch.exe k802.bat readme.
     fail "$(basename "$zip_file").sha256 does not check"
 mkdir -p "$release"
 unzip -q -j "$zip_file" -d "$release"
+# The licence is the repository's, line for line, with the CR LF Notepad wants.
+if [ -f "$release/LICENSE" ] && [ "$(sed 's/$/\r/' LICENSE)" = "$(cat "$release/LICENSE")" ] &&
+    grep -q '^MIT License' LICENSE; then
+    pass "LICENSE in the zip: the repository's MIT licence, CR LF"
+else
+    fail "LICENSE in the zip is missing or not the repository's LICENSE with CR LF"
+fi
 # The release's executables, stripped by dist.sh, still carry their resources: a version block
 # (type 16) and a manifest (type 24), as objdump lists the resource directory.
 for f in "$release"/k802.exe "$release"/k802-batch.exe; do
