@@ -1,6 +1,7 @@
 // The main window's controls, one row each, read by both window front ends: what each control is,
-// where it stands and how it shows its text. Pixels at 96 dpi, never scaled; positions are
-// relative to the parent's client area.
+// where it stands and how it shows its text. Pixels at 96 dpi, positions relative to the parent's
+// client area. On a display of another DPI the Win32 window scales them (ClientRect, ScaleToDpi);
+// Qt scales its logical pixels itself.
 #pragma once
 
 #include <iterator>
@@ -141,5 +142,37 @@ constexpr bool ParentsComeFirst() {
     return true;
 }
 static_assert(ParentsComeFirst(), "a control stands before its parent in kLayout");
+
+// The layout's dots per inch.
+inline constexpr int kLayoutDpi = 96;
+
+// Layout pixels (not negative) at a display of the given DPI, to the nearest pixel, a half pixel
+// up, as Windows rounds its own scaled metrics.
+constexpr int ScaleToDpi(int pixels, int dpi) {
+    return (pixels * dpi + kLayoutDpi / 2) / kLayoutDpi;
+}
+
+// A rectangle in the window's client area; right and bottom lie just outside it.
+struct TClientRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const TClientRect&) const = default;
+};
+
+// A control's rectangle in the window's client area at the given DPI; for IDC_NONE, the whole
+// client area. Its edges are scaled from where they stand at 96 dpi, not its size from its
+// parent's origin: controls that meet or nest at 96 dpi then meet or nest at every DPI, which
+// rounding each size on its own would break by a pixel here and there.
+constexpr TClientRect ClientRect(TControlId id, int dpi) {
+    const TLayoutRow* row = FindRow(id);
+    if (row == nullptr)
+        return {0, 0, ScaleToDpi(kClientWidth, dpi), ScaleToDpi(kClientHeight, dpi)};
+    int x = row->x, y = row->y;
+    for (const TLayoutRow* p = FindRow(row->parent); p != nullptr; p = FindRow(p->parent)) {
+        x += p->x;
+        y += p->y;
+    }
+    return {ScaleToDpi(x, dpi), ScaleToDpi(y, dpi), ScaleToDpi(x + row->w, dpi),
+            ScaleToDpi(y + row->h, dpi)};
+}
 
 } // namespace k802

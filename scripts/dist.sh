@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Packs the Windows release: cross-builds k802.exe and k802-batch.exe with the mingw preset and
-# puts them, with k802.bat and the readme in Japanese and English, into
+# puts them, with k802.bat, the readme in Japanese and English and the licence, into
 # dist/k802-<version>-win64.zip, its SHA-256 checksum beside it in dist/k802-<version>-win64.zip.sha256.
 # The version is the project's, from CMakeLists.txt; the same commit gives the same zip.
 set -euo pipefail
@@ -38,6 +38,8 @@ SOURCE_DATE_EPOCH=$epoch x86_64-w64-mingw32-strip "$stage/k802-batch.exe"
         { gsub(/@K802_VERSION@/, version); print }
     ' app/batch/usage.txt app/win32/readme.txt.in | sed 's/$/\r/'
 } >"$stage/readme.txt"
+# The licence, with CR LF: Notepad before Windows 10 shows a text with bare LFs as one line.
+sed 's/$/\r/' LICENSE >"$stage/LICENSE"
 if grep -q '@K802_' "$stage/readme.txt"; then
     echo "dist.sh: a placeholder left in readme.txt: $(grep -o '@K802_[A-Z_]*@' "$stage/readme.txt" | head -1)" >&2
     exit 1
@@ -48,7 +50,8 @@ zip_name=k802-$version-win64.zip
 zip_file=$root/dist/$zip_name
 rm -f "$zip_file" "$zip_file.sha256"
 (cd "$stage/.." && zip -q -X "$zip_file" "k802-$version/" "k802-$version/k802.exe" \
-    "k802-$version/k802-batch.exe" "k802-$version/k802.bat" "k802-$version/readme.txt")
+    "k802-$version/k802-batch.exe" "k802-$version/k802.bat" "k802-$version/readme.txt" \
+    "k802-$version/LICENSE")
 # In the form sha256sum -c reads, naming the zip as it lies beside the checksum.
 (cd dist && sha256sum "$zip_name" >"$zip_name.sha256")
 echo "== $zip_file"

@@ -5,9 +5,10 @@
 # k802-batch (of the default preset's build) writes for the same input and choices.
 # scripts/test-windows-release.sh checks the build and the zip themselves.
 #
-# Artifacts: build/mingw/artifacts/k802-window.png (the window as shown), k802-message.png (the
-# message for OK with nothing chosen), k802-off-screen.png (the screen after a start from a
-# k802.dat that places the window off screen). Scratch folders and logs stay in build/mingw/wine-test.
+# Artifacts: build/mingw/artifacts/k802-window-96dpi.png, -144dpi.png and -192dpi.png (the window
+# as shown with the desktop at 96, 144 and 192 dpi), k802-message.png (the message for OK with
+# nothing chosen), k802-off-screen.png (the screen after a start from a k802.dat that places the
+# window off screen). Scratch folders and logs stay in build/mingw/wine-test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -26,8 +27,11 @@ fixture=$root/tests/fixtures/window-selection-cp932.txt
 title='k802－点→円変換'
 
 xvfb_pid=
+dpi_changed=
 cleanup() {
     set +e # whatever is left to stop, and whether or not it still runs: the run's result stands
+    # The prefix is shared with the unit tests: it goes back to 96 dpi.
+    [ -n "$dpi_changed" ] && set_dpi 96
     wine_stop
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
 }
@@ -189,31 +193,48 @@ same() {
     fi
 }
 
-# The client area of window $1 is 455 x 238 and stands just inside a frame whose outer edge is at
-# ($2, $3). There is no window manager: X shows the client area alone, inside Wine's undrawn frame.
+# The client area of window $1 is 455 x 238 scaled to the desktop's DPI ($5, 96 if not given),
+# within a pixel or two, and stands just inside a frame whose outer edge is at ($2, $3). There is
+# no window manager: X shows the client area alone, inside Wine's undrawn frame, whose border and
+# title bar grow with the DPI too.
 check_position() {
-    local id=$1 left=$2 top=$3 name=$4 geometry x y w h
+    local id=$1 left=$2 top=$3 name=$4 dpi=${5:-96} geometry x y w h want_w want_h
     geometry=$(xwininfo -id "$id")
     x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
     y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
     w=$(sed -n 's/^ *Width: *//p' <<<"$geometry")
     h=$(sed -n 's/^ *Height: *//p' <<<"$geometry")
-    if [ "$w" = 455 ] && [ "$h" = 238 ] && ((x - left >= 0 && x - left <= 8 && y - top >= 0 && y - top <= 40)); then
-        pass "$name: client area 455 x 238 at ($x, $y), frame at ($left, $top)"
+    want_w=$(((455 * dpi + 48) / 96)) want_h=$(((238 * dpi + 48) / 96))
+    if ((${w:-0} - want_w <= 2 && want_w - ${w:-0} <= 2 && ${h:-0} - want_h <= 2 && want_h - ${h:-0} <= 2 &&
+        x - left >= 0 && x - left <= 8 * dpi / 96 && y - top >= 0 && y - top <= 40 * dpi / 96)); then
+        pass "$name: client area $w x $h at ($x, $y), frame at ($left, $top)"
     else
-        fail "$name: client area ${w} x $h at ($x, $y), expected 455 x 238 just inside ($left, $top)"
+        fail "$name: client area ${w:-?} x ${h:-?} at (${x:-?}, ${y:-?}), expected $want_w x $want_h just inside ($left, $top)"
     fi
+}
+
+# Sets the desktop's DPI as Windows keeps it for the user (Wine reads it when a session starts),
+# then ends the session, so that the next program starts at that DPI.
+set_dpi() {
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >"$work/reg.log" 2>&1 ||
+        fail "could not set LogPixels to $1: $(cat "$work/reg.log")"
+    wine_end_session
 }
 
 # Colour of pixel ($2, $3) of image $1 as "r,g,b".
 pixel() { convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:; }
+
+# A prefix left at another DPI by an interrupted run starts at 96 again.
+if grep -q '^"LogPixels"=dword:' "$WINEPREFIX/user.reg" && ! grep -q '^"LogPixels"=dword:00000060$' "$WINEPREFIX/user.reg"; then
+    set_dpi 96
+fi
 
 # 1. Enter: converts with the remembered choices, exactly as k802-batch does; the settings file
 # then holds the signature and the seven lines with the window's position.
 dir=$(scratch enter 120 90 1 1 5 -1 0.75)
 if start_app "$dir"; then
     check_position "$id" 120 90 "window placed from k802.dat"
-    shot=$artifacts/k802-window.png
+    shot=$artifacts/k802-window-96dpi.png
     import -window "$id" "$shot"
     form=$(pixel "$shot" 3 60) memo=$(pixel "$shot" 276 172)
     [ "$form" = 192,220,192 ] && [ "$memo" = 187,235,244 ] &&
@@ -371,9 +392,34 @@ else
     wine_end_session
 fi
 
+# 6. The desktop at 144 and 192 dpi (150 % and 200 %; 96 dpi is case 1): the window's client area
+# and frame grow by the DPI, and its text and icons are drawn at that size, not stretched. Escape
+# leaves the files as they were. Look at the screenshots: every caption whole and sharp.
+for dpi in 144 192; do
+    dpi_changed=1
+    set_dpi "$dpi"
+    dir=$(scratch "dpi-$dpi" 120 90 1 1 5 -1 0.75)
+    cp "$dir/k802.dat" "$dir/k802.before"
+    if start_app "$dir"; then
+        check_position "$id" 120 90 "$dpi dpi: window placed from k802.dat" "$dpi"
+        import -window "$id" "$artifacts/k802-window-${dpi}dpi.png"
+        key "$id" Escape
+        if wait_exit "$dir"; then
+            same "$dir/k802.before" "$dir/k802.dat" "$dpi dpi, Escape: k802.dat unchanged"
+        else
+            fail "$dpi dpi: k802.bat did not end with exit code 0"
+        fi
+    else
+        import -window root "$artifacts/k802-window-${dpi}dpi.png"
+        fail "$dpi dpi: no window titled $title within 40 s (screen: $artifacts/k802-window-${dpi}dpi.png)"
+    fi
+done
+set_dpi 96
+dpi_changed=
+
 elapsed=$((SECONDS - started))
 if ((failures)); then
     echo "== Windows release under the host: $failures failure(s) in ${elapsed} s; logs in $work" >&2
     exit 1
 fi
-echo "== Windows release under the host passed in ${elapsed} s; screenshot: $artifacts/k802-window.png"
+echo "== Windows release under the host passed in ${elapsed} s; screenshots: $artifacts/k802-window-{96,144,192}dpi.png"

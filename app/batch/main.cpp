@@ -5,6 +5,7 @@
 #include "BatchText.h"
 #include "app/Form1.h"
 #include "app/batch/Options.h"
+#include "util/Console.h"
 #include "util/MyFunc.h"
 #include "util/Path.h"
 #include "util/Platform.h"
@@ -17,9 +18,7 @@
 #include <system_error>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <csignal>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -29,35 +28,8 @@
 namespace k802 {
 namespace {
 
-// A line for the console. A console on Windows takes the text as UTF-16, so that the console's
-// code page, which belongs to the user's session, is never changed; a file or a pipe takes UTF-8
-// bytes. Off Windows a file name may hold bytes that are not UTF-8; they go out as those bytes,
-// so that the name printed is the name on the disk.
-void Print(std::FILE* stream, const std::u16string& line) {
-#ifdef _WIN32
-    HANDLE console = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-    DWORD mode = 0;
-    if (console != nullptr && console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode)) {
-        std::fflush(stream);
-        const std::u16string text = line + u"\r\n";
-        for (size_t done = 0; done < text.size();) {
-            DWORD written = 0;
-            const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 8192));
-            if (!WriteConsoleW(console, Wide(text.c_str() + done), chunk, &written, nullptr) ||
-                written == 0)
-                return;
-            done += written;
-        }
-        return;
-    }
-#endif
-    const std::string bytes = NativePath(line + u"\n");
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::fflush(stream);
-}
-
 void Error(const std::u16string& message) {
-    Print(stderr, u"k802-batch: " + message);
+    PrintLine(stderr, u"k802-batch: " + message);
 }
 
 // Stands in for the window: holds the controls' values and records what the form asks of it.
@@ -220,19 +192,19 @@ int RunBatch(const std::vector<std::u16string>& args, const std::u16string& prog
     const TBatchParse parse = ParseBatchArguments(args);
     if (!parse.error.empty()) {
         Error(parse.error);
-        if (parse.showUsage) Print(stderr, kUsage);
+        if (parse.showUsage) PrintLine(stderr, kUsage);
         // GNU's way: the reason, then where to read how the command line goes.
-        Print(stderr, u"Try 'k802-batch --help'.");
+        PrintLine(stderr, u"Try 'k802-batch --help'.");
         return 2;
     }
     const TBatchOptions& options = parse.options;
     if (options.help) {
-        Print(stdout, kUsage);
-        Print(stdout, u"\n" + std::u16string(kHelp));
+        PrintLine(stdout, kUsage);
+        PrintLine(stdout, u"\n" + std::u16string(kHelp));
         return 0;
     }
     if (options.version) {
-        Print(stdout, u"k802-batch " + std::u16string(kVersion));
+        PrintLine(stdout, u"k802-batch " + std::u16string(kVersion));
         return 0;
     }
     for (const std::u16string& note : parse.notes) Error(note);
@@ -278,8 +250,8 @@ int RunBatch(const std::vector<std::u16string>& args, const std::u16string& prog
     const TRunResult result = form.RunGaibuProc();
     if (result != TRunResult::Written) return Failure(form, result, folder, tempFile);
     // Only now, with the file in place, is there anything to report.
-    Print(stdout, u"k802-batch: " + Plural(points, u"point") + u" and " +
-                      Plural(markers, u"point marker") + u" became circles; wrote " + tempFile);
+    PrintLine(stdout, u"k802-batch: " + Plural(points, u"point") + u" and " +
+                          Plural(markers, u"point marker") + u" became circles; wrote " + tempFile);
     return 0;
 }
 

@@ -7,11 +7,16 @@
 #include <imm.h>
 
 #include <string>
+#include <tuple>
 
 // Controls are children of the window itself, placed at their parent's origin plus their own
 // position: group boxes do not pass WM_COMMAND or WM_CTLCOLOR* on to the window, and with one
 // level of children IsDialogMessageW sees the whole tab order. The two panels are therefore no
 // windows at all; the window paints their raised edges.
+//
+// The manifest declares the program aware of each monitor's DPI, so Windows leaves the scaling to
+// it rather than stretching a 96-dpi bitmap: the layout's pixels, the fonts and the icons are
+// scaled to the DPI of the monitor the window stands on, and again when it moves to another one.
 
 namespace k802 {
 
@@ -21,7 +26,8 @@ constexpr wchar_t kClassName[] = L"k802MainWindow";
 // No WS_CLIPCHILDREN: the window's background shows through the group boxes, which paint only
 // their frame and caption.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-constexpr int kDropDownCount = 8; // entries the open line-type list shows before it scrolls
+constexpr int kDropDownCount = 8;   // entries the open line-type list shows before it scrolls
+constexpr int kListItemHeight = 18; // an entry of the open list at 96 dpi, for its window's height
 
 constexpr COLORREF ColorOf(const TRgb& rgb) {
     return RGB(rgb.red, rgb.green, rgb.blue);
@@ -34,19 +40,72 @@ constexpr TControlId DefaultButton() {
     return IDC_NONE;
 }
 
-// Position of a parent's client area in the window's client area.
-POINT OriginOf(TControlId parent) {
-    POINT origin{0, 0};
-    for (const TLayoutRow* row = FindRow(parent); row != nullptr; row = FindRow(row->parent)) {
-        origin.x += row->x;
-        origin.y += row->y;
-    }
-    return origin;
+// The DPI functions of Windows 10 (version 1607 on), looked up when first needed: linked by name,
+// they would keep the program from starting on the older Windows the manifest names, where one
+// DPI holds for the whole desktop and the older functions answer for it.
+struct TDpiFunctions {
+    decltype(&GetDpiForWindow) getDpiForWindow = nullptr;
+    decltype(&AdjustWindowRectExForDpi) adjustWindowRectExForDpi = nullptr;
+    decltype(&GetSystemMetricsForDpi) getSystemMetricsForDpi = nullptr;
+    decltype(&EnableNonClientDpiScaling) enableNonClientDpiScaling = nullptr;
+};
+
+template <typename F>
+void FindFunction(HMODULE module, const char* name, F& function) {
+    // By way of void (*)(), the one function type the compiler lets a cast pass through quietly.
+    function = reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
-RECT RectOf(const TLayoutRow& row) {
-    const POINT o = OriginOf(row.parent);
-    return RECT{o.x + row.x, o.y + row.y, o.x + row.x + row.w, o.y + row.y + row.h};
+const TDpiFunctions& DpiFunctions() {
+    static const TDpiFunctions functions = [] {
+        TDpiFunctions f;
+        if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
+            FindFunction(user32, "GetDpiForWindow", f.getDpiForWindow);
+            FindFunction(user32, "AdjustWindowRectExForDpi", f.adjustWindowRectExForDpi);
+            FindFunction(user32, "GetSystemMetricsForDpi", f.getSystemMetricsForDpi);
+            FindFunction(user32, "EnableNonClientDpiScaling", f.enableNonClientDpiScaling);
+        }
+        return f;
+    }();
+    return functions;
+}
+
+// The DPI of the whole desktop, which is all Windows 7 and 8 know, and all 8.1 tells a window
+// before it hears of its own monitor's (WM_DPICHANGED).
+UINT SystemDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : UINT{kLayoutDpi};
+}
+
+// The DPI of the monitor the window stands on; where Windows cannot say, the one last known.
+UINT WindowDpi(HWND hwnd, UINT known) {
+    const UINT dpi =
+        DpiFunctions().getDpiForWindow != nullptr ? DpiFunctions().getDpiForWindow(hwnd) : 0;
+    return dpi > 0 ? dpi : known;
+}
+
+int MetricForDpi(int index, UINT dpi) {
+    return DpiFunctions().getSystemMetricsForDpi != nullptr
+               ? DpiFunctions().getSystemMetricsForDpi(index, dpi)
+               : GetSystemMetrics(index);
+}
+
+int Scaled(int pixels, UINT dpi) {
+    return ScaleToDpi(pixels, static_cast<int>(dpi));
+}
+
+// The window's outer size for the client area of the layout at the given DPI; the frame's own
+// thickness and title bar differ from one DPI to the next too.
+SIZE FrameSize(UINT dpi) {
+    const TClientRect client = ClientRect(IDC_NONE, static_cast<int>(dpi));
+    RECT frame{0, 0, client.right, client.bottom};
+    if (DpiFunctions().adjustWindowRectExForDpi != nullptr)
+        DpiFunctions().adjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, 0, dpi);
+    else
+        AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+    return SIZE{frame.right - frame.left, frame.bottom - frame.top};
 }
 
 struct TWin32Control {
@@ -87,9 +146,9 @@ TWin32Control Win32Control(const TLayoutRow& row) {
     return {nullptr, 0, 0};
 }
 
-HFONT MakeFont(const TFontDef& def) {
+HFONT MakeFont(const TFontDef& def, UINT dpi) {
     LOGFONTW lf{};
-    lf.lfHeight = -def.pixels; // negative: the character height, without internal leading
+    lf.lfHeight = -Scaled(def.pixels, dpi); // negative: the character height, without leading
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = def.shiftJis ? SHIFTJIS_CHARSET : DEFAULT_CHARSET;
     lf.lfQuality = DEFAULT_QUALITY;
@@ -114,12 +173,14 @@ TMainWindow::~TMainWindow() {
     if (hwnd_ != nullptr) DestroyWindow(hwnd_);
     for (const auto& font : fonts_) DeleteObject(font.second);
     for (const auto& brush : brushes_) DeleteObject(brush.second);
+    for (HICON icon : {bigIcon_, smallIcon_})
+        if (icon != nullptr) DestroyIcon(icon);
 }
 
 HFONT TMainWindow::FontOf(const TFontDef& def) {
     for (const auto& font : fonts_)
         if (font.first == &def) return font.second;
-    HFONT font = MakeFont(def);
+    HFONT font = MakeFont(def, dpi_);
     if (font != nullptr) fonts_.emplace_back(&def, font);
     return font;
 }
@@ -164,13 +225,13 @@ bool TMainWindow::Create(int showCommand) {
     wc.lpszClassName = kClassName;
     if (RegisterClassExW(&wc) == 0) return false;
 
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
     // Created at its design position (0, 0); the start sequence moves it where it stood last.
-    if (CreateWindowExW(0, kClassName, Wide(kAppTitle), kWindowStyle, 0, 0,
-                        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                        instance_, this) == nullptr)
+    // The size is a first guess until the window knows its monitor's DPI.
+    const SIZE guess = FrameSize(SystemDpi());
+    if (CreateWindowExW(0, kClassName, Wide(kAppTitle), kWindowStyle, 0, 0, guess.cx, guess.cy,
+                        nullptr, nullptr, instance_, this) == nullptr)
         return false;
+    FitFrame();
 
     form_.FormShow();
     // A start that could not use the exchange file has said why and closed the window already.
@@ -186,6 +247,10 @@ LRESULT CALLBACK TMainWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
             static_cast<TMainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->hwnd_ = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        // Windows 10 1607 scales the title bar of a window aware of its monitor's DPI only when
+        // asked; later versions do it anyway.
+        if (DpiFunctions().enableNonClientDpiScaling != nullptr)
+            DpiFunctions().enableNonClientDpiScaling(hwnd);
     }
     auto* self = reinterpret_cast<TMainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -200,6 +265,16 @@ LRESULT CALLBACK TMainWindow::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
 LRESULT TMainWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE: return CreateControls() ? 0 : -1;
+    case WM_DPICHANGED: { // moved onto a monitor of another DPI, or the user changed its scale
+        ApplyDpi(LOWORD(wParam));
+        // Where Windows suggests, which keeps the window under the mouse while it is dragged;
+        // the size is the layout's own, from which the suggestion may differ by rounding.
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        const SIZE size = FrameSize(dpi_);
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, size.cx, size.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_COMMAND: // Enter and Escape arrive from IsDialogMessageW as IDOK / IDCANCEL
         if (HIWORD(wParam) == BN_CLICKED &&
             (LOWORD(wParam) == IDC_BUTTON1 || LOWORD(wParam) == IDOK))
@@ -261,15 +336,11 @@ bool TMainWindow::CreateControls() {
     for (const TLayoutRow& row : kLayout) {
         const TWin32Control c = Win32Control(row);
         if (c.className == nullptr) continue;
-        const RECT r = RectOf(row);
-        // A drop-down list's height includes its open list.
-        const int height = row.kind == TControlKind::ComboBox ? row.h + kDropDownCount * 18 : row.h;
-        HWND child = CreateWindowExW(c.exStyle, c.className, Wide(row.text),
-                                     WS_CHILD | WS_VISIBLE | c.style, r.left, r.top, row.w, height,
-                                     hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)),
-                                     instance_, nullptr);
+        // Placed, sized and given their fonts by ApplyDpi below.
+        HWND child = CreateWindowExW(
+            c.exStyle, c.className, Wide(row.text), WS_CHILD | WS_VISIBLE | c.style, 0, 0, 0, 0,
+            hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance_, nullptr);
         if (child == nullptr) return false;
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(*row.font)), FALSE);
         if (row.fill != nullptr) BrushOf(*row.fill);
         if (first == nullptr && (c.style & WS_TABSTOP) != 0) first = child;
 
@@ -281,19 +352,9 @@ bool TMainWindow::CreateControls() {
             SetWindowTextW(child, Wide(memo.c_str()));
             break;
         }
-        case TControlKind::ComboBox: {
+        case TControlKind::ComboBox:
             SendMessageW(child, CB_SETMINVISIBLE, kDropDownCount, 0);
-            // The closed list is as high as the table says, whatever the font makes of it.
-            RECT closed;
-            GetWindowRect(child, &closed);
-            const LRESULT field = SendMessageW(child, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-            if (field > 0) {
-                const LRESULT wanted = field + row.h - (closed.bottom - closed.top);
-                if (wanted > 0)
-                    SendMessageW(child, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
-            }
             break;
-        }
         case TControlKind::Edit:
             if (row.maxLength > 0)
                 SendMessageW(child, EM_SETLIMITTEXT, static_cast<WPARAM>(row.maxLength), 0);
@@ -304,7 +365,65 @@ bool TMainWindow::CreateControls() {
     }
 
     savedFocus_ = first;
+    ApplyDpi(WindowDpi(hwnd_, SystemDpi()));
     return true;
+}
+
+void TMainWindow::ApplyDpi(UINT dpi) {
+    dpi_ = dpi;
+    // The controls take their new fonts before the old ones are deleted: a control must never
+    // hold a font that is gone.
+    const std::vector<std::pair<const TFontDef*, HFONT>> oldFonts = std::move(fonts_);
+    fonts_.clear();
+    for (const TLayoutRow& row : kLayout) {
+        HWND child = Control(row.id);
+        if (child == nullptr) continue; // a panel, which is no window
+        const TClientRect r = ClientRect(row.id, static_cast<int>(dpi));
+        const int height = r.bottom - r.top;
+        // A drop-down list's window is as high as its open list.
+        const int windowHeight = row.kind == TControlKind::ComboBox
+                                     ? height + kDropDownCount * Scaled(kListItemHeight, dpi)
+                                     : height;
+        SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, windowHeight,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(*row.font)), TRUE);
+        if (row.kind == TControlKind::ComboBox) {
+            // The closed list is as high as the table says, whatever the font makes of it.
+            RECT closed;
+            GetWindowRect(child, &closed);
+            const LRESULT field = SendMessageW(child, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+            if (field > 0) {
+                const LRESULT wanted = field + height - (closed.bottom - closed.top);
+                if (wanted > 0)
+                    SendMessageW(child, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+            }
+        }
+    }
+    for (const auto& font : oldFonts) DeleteObject(font.second);
+
+    // The icons at the sizes the title bar and the task bar show at this DPI, each made from the
+    // nearest of the icon's images; the class's icons are the desktop's sizes.
+    const auto load = [this, dpi](int width, int height) {
+        return static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_K802), IMAGE_ICON,
+                                             MetricForDpi(width, dpi), MetricForDpi(height, dpi),
+                                             LR_DEFAULTCOLOR));
+    };
+    for (auto [which, icon, width, height] :
+         {std::tuple{ICON_BIG, &bigIcon_, SM_CXICON, SM_CYICON},
+          std::tuple{ICON_SMALL, &smallIcon_, SM_CXSMICON, SM_CYSMICON}}) {
+        if (HICON made = load(width, height)) {
+            SendMessageW(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(made));
+            if (*icon != nullptr) DestroyIcon(*icon);
+            *icon = made;
+        }
+    }
+    InvalidateRect(hwnd_, nullptr, TRUE); // the panels' edges have moved
+}
+
+void TMainWindow::FitFrame() {
+    const SIZE size = FrameSize(dpi_);
+    SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TMainWindow::PaintPanels() {
@@ -312,7 +431,8 @@ void TMainWindow::PaintPanels() {
     HDC dc = BeginPaint(hwnd_, &ps);
     for (const TLayoutRow& row : kLayout) {
         if (row.kind != TControlKind::Panel) continue;
-        RECT r = RectOf(row);
+        const TClientRect c = ClientRect(row.id, static_cast<int>(dpi_));
+        RECT r{c.left, c.top, c.right, c.bottom};
         DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT); // a raised border one pixel wide
     }
     EndPaint(hwnd_, &ps);
@@ -389,24 +509,40 @@ void TMainWindow::FocusRadius() {
 }
 
 void TMainWindow::MoveWindow(int left, int top) {
+    // The position in k802.dat is the frame's top left corner in screen pixels as this program
+    // sees them, aware of each monitor's DPI: the one coordinate system all monitors share,
+    // whatever their scale, so it is taken and saved as it is. (A 96-dpi unit would need a
+    // monitor's scale to convert with, and the monitor is what the position decides.)
+    //
     // A position saved on a monitor since removed, or typed into k802.dat, would open the window
     // where nobody can reach it while the host waits for it. Unless some monitor shows part of
-    // it, it goes onto the nearest monitor's work area.
-    RECT r{};
-    GetWindowRect(hwnd_, &r);
-    const TScreenRect saved{left, top, left + (r.right - r.left), top + (r.bottom - r.top)};
-    TScreenRect placed = saved;
-    const RECT asked{saved.left, saved.top, saved.right, saved.bottom};
-    if (MonitorFromRect(&asked, MONITOR_DEFAULTTONULL) == nullptr) {
-        MONITORINFO info{};
-        info.cbSize = sizeof info;
-        if (GetMonitorInfoW(MonitorFromRect(&asked, MONITOR_DEFAULTTONEAREST), &info)) {
-            const RECT& w = info.rcWork;
-            placed = PlaceWindow(saved, {{w.left, w.top, w.right, w.bottom}});
+    // it, it goes onto the nearest monitor's work area. A window that lands on a monitor of
+    // another DPI takes that DPI's size there, and is placed once more at that size.
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT r{};
+        GetWindowRect(hwnd_, &r);
+        const SIZE before{r.right - r.left, r.bottom - r.top};
+        const TScreenRect saved{left, top, left + before.cx, top + before.cy};
+        TScreenRect placed = saved;
+        const RECT asked{saved.left, saved.top, saved.right, saved.bottom};
+        if (MonitorFromRect(&asked, MONITOR_DEFAULTTONULL) == nullptr) {
+            MONITORINFO info{};
+            info.cbSize = sizeof info;
+            if (GetMonitorInfoW(MonitorFromRect(&asked, MONITOR_DEFAULTTONEAREST), &info)) {
+                const RECT& w = info.rcWork;
+                placed = PlaceWindow(saved, {{w.left, w.top, w.right, w.bottom}});
+            }
         }
+        SetWindowPos(hwnd_, nullptr, placed.left, placed.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // A hidden window may not be told of its new DPI (WM_DPICHANGED), so it asks.
+        if (const UINT dpi = WindowDpi(hwnd_, dpi_); dpi != dpi_) {
+            ApplyDpi(dpi);
+            FitFrame();
+        }
+        GetWindowRect(hwnd_, &r);
+        if (r.right - r.left == before.cx && r.bottom - r.top == before.cy) break;
     }
-    SetWindowPos(hwnd_, nullptr, placed.left, placed.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int TMainWindow::WindowLeft() const {

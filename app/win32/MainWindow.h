@@ -47,20 +47,27 @@ private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     bool CreateControls();
+    // Places and sizes the controls, and makes the fonts and icons, for the given DPI.
+    void ApplyDpi(UINT dpi);
+    // Sizes the window for the layout at its DPI, leaving its position.
+    void FitFrame();
     void PaintPanels();
     void OnClose();
     // WM_CTLCOLORSTATIC and WM_CTLCOLOREDIT: the control's background from its row.
     LRESULT OnCtlColor(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The font at the window's DPI.
     HFONT FontOf(const TFontDef& def);
     HBRUSH BrushOf(const TRgb& rgb);
     HWND Control(TControlId id) const { return GetDlgItem(hwnd_, id); }
 
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;
-    // The fonts and background brushes of the table, each made once.
+    // The fonts (at dpi_) and background brushes of the table, each made once.
     std::vector<std::pair<const TFontDef*, HFONT>> fonts_;
     std::vector<std::pair<const TRgb*, HBRUSH>> brushes_;
     HBRUSH formBrush_ = nullptr;
+    HICON bigIcon_ = nullptr, smallIcon_ = nullptr; // the window's icons at dpi_
+    UINT dpi_ = kLayoutDpi;                         // the DPI of the monitor the window stands on
     HWND savedFocus_ = nullptr; // the control to give the focus back to on reactivation
     TForm1 form_;
 };
