@@ -203,14 +203,19 @@ void TForm1Window::CreateControls() {
     checkBox1_->setFocus();
 }
 
-void TForm1Window::showEvent(QShowEvent* event) {
-    // The start sequence places the window, so it runs before QDialog would centre it.
-    if (!shown_ && !event->spontaneous()) {
+bool TForm1Window::Start() {
+    if (!shown_) {
         shown_ = true;
         starting_ = true;
         form_.FormShow();
         starting_ = false;
     }
+    return !refused_;
+}
+
+void TForm1Window::showEvent(QShowEvent* event) {
+    // The start sequence places the window, so it runs before QDialog would centre it.
+    if (!event->spontaneous()) Start();
     QDialog::showEvent(event);
 }
 
@@ -227,6 +232,7 @@ void TForm1Window::CloseWindow() {
     // A start that cannot use the exchange file closes the window before it is fully shown;
     // the close waits until the show is over.
     if (starting_) {
+        refused_ = true;
         QMetaObject::invokeMethod(
             this, [this] { done(Rejected); }, Qt::QueuedConnection);
         return;

@@ -23,6 +23,9 @@ public:
     ~TForm1Window() override;
 
     TForm1& Form() { return form_; }
+    // The start sequence, before the window is shown: false when the start closed the window
+    // (it has said why), which is then never to be shown. Otherwise show() runs it.
+    bool Start();
 
     // TForm1View
     void SetStatusText(const std::u16string& text) override;
@@ -57,6 +60,7 @@ private:
     TForm1 form_;
     bool shown_ = false;    // FormShow has run
     bool starting_ = false; // FormShow is running
+    bool refused_ = false;  // FormShow closed the window
 
     QLabel* labelM_ = nullptr;
     QCheckBox* checkBox1_ = nullptr;

@@ -19,6 +19,8 @@ int main() {
     k802::TEscapeKeySource escapeKey;
     k802::TForm1Window window;
     QObject::connect(&window, &QDialog::finished, &app, &QApplication::quit, Qt::QueuedConnection);
+    // A start that cannot answer the host has said why; there is no window to show then.
+    if (!window.Start()) return 0;
     window.show();
     app.exec();
     return 0;

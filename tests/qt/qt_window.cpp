@@ -521,6 +521,44 @@ TEST_F(QtWindow, StartThatCannotUseTheFileSaysWhyAndCloses) {
     ExpectUntouched();
 }
 
+// Started without a hand-over, as by hand: the message, and no window at all.
+TEST_F(QtWindow, StartWithoutAHandOverShowsNoWindow) {
+    fs::remove(dir_ / "JWC_TEMP.TXT");
+    TMessageAnswer answer;
+    TProbeWindow w((dir_ / "k802").u16string());
+    EXPECT_FALSE(w.Start());
+    EXPECT_TRUE(answer.seen);
+    EXPECT_EQ(answer.text, ToQString(RunResultMessage(TRunResult::Missing)));
+    EXPECT_EQ(answer.icon, QMessageBox::Warning);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(fs::exists(dir_ / "JWC_TEMP.TXT"));
+    EXPECT_EQ(Settings(), Fixture("k802.dat"));
+}
+
+// A radius that is no number: the warning, then the entry again with its text selected, and
+// nothing converted or saved until the user types a number.
+TEST_F(QtWindow, RadiusThatIsNoNumberWarnsAndSelectsTheEntry) {
+    auto w = Open();
+    auto& edit = Control<QLineEdit>(*w, "Edit1");
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClicks(&edit, "2.5mm");
+    TMessageAnswer answer;
+    QTest::mouseClick(&Control<QPushButton>(*w, "Button1"), Qt::LeftButton);
+    EXPECT_TRUE(answer.seen);
+    EXPECT_EQ(answer.text, ToQString(kBadRadius));
+    EXPECT_EQ(answer.icon, QMessageBox::Warning);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->focusWidget(), &edit);
+    EXPECT_EQ(edit.selectedText(), QString("2.5mm"));
+    ExpectUntouched();
+
+    edit.insert(Q(u"\uFF13")); // a full-width 3, as an input method commits it
+    QTest::keyClick(&edit, Qt::Key_Return);
+    ASSERT_FALSE(w->isVisible());
+    EXPECT_EQ(Settings(), SettingsFile({"120", "80", "1", "0", "9", "-1", "3"}));
+}
+
 TEST_F(QtWindow, RadiusEntryRefusesASeventeenthCharacter) {
     auto w = Open();
     auto& edit = Control<QLineEdit>(*w, "Edit1");
