@@ -10,5 +10,6 @@ REM #ht30
 REM #ht40
 REM #zz
 REM #zw
+REM #bz
 REM #e
 k802.exe

@@ -542,16 +542,5 @@ TEST(Batch, NothingToConvertComesBeforeAnyWrite) {
     EXPECT_EQ(test::fs::read_symlink(tool.work / "JWC_TEMP.TXT"), target);
 }
 
-TEST(Batch, HelpPrintsTheUsage) {
-    TBatchTool tool;
-    const TResult result = tool.Run({"--help"});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out.rfind("usage: k802-batch [--points | --no-points] [--markers | "
-                               "--no-markers] [--line-type N] [--radius R] [FOLDER]\n",
-                               0),
-              0u);
-    EXPECT_EQ(result.err, "");
-}
-
 } // namespace
 } // namespace k802

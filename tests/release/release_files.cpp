@@ -101,10 +101,15 @@ TEST(BatchFile, DirectivesAsTheHostReadsThem) {
         if (d.rfind("#ht", 0) == 0) {
             EXPECT_EQ(lines[i], "REM " + d);
         }
+        // The selection in paper millimetres, the unit of the window's radius; the host writes
+        // "bz" and takes the answer's coordinates as paper millimetres too.
+        if (d == "#bz") {
+            EXPECT_EQ(lines[i], "REM #bz");
+        }
         if (d == "#e") end = i;
     }
     const std::vector<std::string> expected = {"#jww",  "#cd",   "#h1", "#hc", "#ht10", "#ht20",
-                                               "#ht30", "#ht40", "#zz", "#zw", "#e"};
+                                               "#ht30", "#ht40", "#zz", "#zw", "#bz",   "#e"};
     EXPECT_EQ(directives, expected);
     ASSERT_LT(end, lines.size()) << "no #e";
     // After "#e", the lines cmd.exe runs: the window, which the batch waits for.
@@ -162,6 +167,10 @@ TEST(BatchHelp, HelpPrintsUsageTxtAndVersionTheProjectsVersion) {
     const TOutput help = RunBatch("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.text, ReadBytes(kSource / "app/batch/usage.txt"));
+    // A console of 80 columns wraps a line of 80 before its break.
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.text.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 79u) << help.text.substr(start, end - start);
     const TOutput version = RunBatch("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.text, "k802-batch " K802_VERSION "\n");
