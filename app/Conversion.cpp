@@ -56,21 +56,13 @@ void AppendCircles(TJGdata& jg, int kind, const std::vector<TSource>& sources, i
 
 TNotRedrawable NotRedrawable(const TJGdata& jg) {
     TNotRedrawable kept;
+    kept.blocks = jg.EntBlkN;
+    kept.dimensions = jg.EntDimN;
+    kept.solids = jg.EntSld2N + jg.EntSld3N + jg.EntSld4N + jg.EntSldCN + jg.EntSldEN +
+                  jg.EntSldON + jg.EntSldGN;
     std::vector<int> curves;
-    for (int i = 0; i < std::min(jg.EntN, static_cast<int>(jg.EntNo.size())); ++i) {
-        const TJwwEntNo& e = jg.EntNo[static_cast<size_t>(i)];
-        switch (e.yn) {
-        case EntKindLine:
-            if (e.no >= 0 && e.no < jg.EntLineN && jg.EntLine[static_cast<size_t>(e.no)].CrvNo > 0)
-                curves.push_back(jg.EntLine[static_cast<size_t>(e.no)].CrvNo);
-            break;
-        case EntKindDim: ++kept.dimensions; break;
-        case EntKindBlock: ++kept.blocks; break;
-        default:
-            if (e.yn >= EntKindSolid2 && e.yn <= EntKindSolidG) ++kept.solids;
-            break;
-        }
-    }
+    for (int i = 0; i < std::min(jg.EntLineN, static_cast<int>(jg.EntLine.size())); ++i)
+        if (const int c = jg.EntLine[static_cast<size_t>(i)].CrvNo; c > 0) curves.push_back(c);
     std::sort(curves.begin(), curves.end());
     kept.curves = static_cast<int>(std::unique(curves.begin(), curves.end()) - curves.begin());
     return kept;

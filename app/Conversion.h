@@ -18,6 +18,7 @@ struct TNotRedrawable {
     int solids = 0;     // solids of any kind
     bool Any() const { return blocks + curves + dimensions + solids != 0; }
 };
+// As the store holds them after reading, before anything is converted.
 TNotRedrawable NotRedrawable(const TJGdata& jg);
 
 // Whether the store holds any point (points) or marker (markers) to convert: without one, the

@@ -31,9 +31,9 @@ std::u16string NarrowNumber(std::u16string_view text) {
 } // namespace
 
 std::optional<double> RadiusFromText(std::u16string_view text) {
-    double r;
-    if (!ReadsAsFloat(NarrowNumber(text), r) || !(r > 0)) return std::nullopt;
-    return r;
+    const TNumberRead<double> r = TryTextToFloat(NarrowNumber(text));
+    if (!r.ok || !(r.value > 0)) return std::nullopt;
+    return r.value;
 }
 
 std::optional<int> LineTypeFromText(std::u16string_view text) {
@@ -65,7 +65,9 @@ TSettings ParseSettings(const std::vector<std::u16string>& lines,
     const auto readInt = [&](int n, int& field) {
         const std::u16string* t = line(n);
         if (t == nullptr) return note(TKind::Missing, n, IntToText(field));
-        if (!ReadsAsInt(*t, field)) note(TKind::NotAValue, n, IntToText(field));
+        const TNumberRead<int> r = TryTextToInt(*t);
+        field = r.value;
+        if (!r.ok) note(TKind::NotAValue, n, IntToText(field));
     };
     const auto readBool = [&](int n, bool& field) {
         const std::u16string* t = line(n);
@@ -86,7 +88,9 @@ TSettings ParseSettings(const std::vector<std::u16string>& lines,
     readInt(kLineType, s.ltp);
     readInt(kLineWidth, s.wid);
     if (const std::u16string* t = line(kLineRadius)) {
-        if (!ReadsAsFloat(*t, s.e_r)) note(TKind::NotAValue, kLineRadius, kMinRadiusText);
+        const TNumberRead<double> r = TryTextToFloat(*t);
+        s.e_r = r.value;
+        if (!r.ok) note(TKind::NotAValue, kLineRadius, kMinRadiusText);
     } else {
         note(TKind::Missing, kLineRadius, FloatToText(s.e_r));
     }

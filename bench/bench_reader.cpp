@@ -89,6 +89,7 @@ const TInput& Input(int entities) {
         options.entities = entities;
         options.points = entities / 10;
         options.markers = entities / 10;
+        options.allKinds = true; // the reader reads every kind
         const std::string bytes = GenerateExchange(options);
         in.path = (std::filesystem::temp_directory_path() /
                    ("k802-bench-reader-" + std::to_string(entities) + ".txt"))

@@ -142,7 +142,6 @@ void TTempParser<Unit>::Parse(View line) {
     const int n = tok.n;
     if (n == 0) return;
     const View t0 = T0(); // never empty when a line counts
-    bool entityKeyword = false;
     for (const std::uint8_t i : RowsFor(t0[0])) {
         const TRow& r = kRows[i];
         const bool keyFits = KeyFits(r, t0);
@@ -160,12 +159,10 @@ void TTempParser<Unit>::Parse(View line) {
             }
             return;
         }
-        entityKeyword |= keyFits && r.kind != 0 && r.key != TKeyTest::Anything;
     }
     // No row fits: the line is ignored. A host writes no such line in place of an entity, so
     // one that looks like an entity record or a plain line was meant as something it is not.
-    double ignored;
-    if (entityKeyword || ReadsAsFloat(t0, ignored)) Guessed(g, lineNo);
+    if ((KindsOf(t0) & ~(1u << EntKindLine)) != 0 || TryTextToFloat(t0).ok) Guessed(g, lineNo);
 }
 
 template <class Unit>
@@ -269,10 +266,10 @@ template <class Unit>
 int TTempParser<Unit>::GroupOrLayer() const {
     std::basic_string<Unit> digit(1, '$');
     digit += Mid(T0(), 2, 1);
-    int v = 0;
+    const TNumberRead<int> v = TryTextToInt(View(digit));
     // The host writes one hexadecimal digit; without it the group or layer 0 is a guess.
-    if (!ReadsAsInt(View(digit), v) || From(T0(), 2).size() != 1) exact_ = false;
-    return v >= 0 && v <= 15 ? v : 0;
+    if (!v.ok || From(T0(), 2).size() != 1) exact_ = false;
+    return v.value >= 0 && v.value <= 15 ? v.value : 0;
 }
 
 template <class Unit>

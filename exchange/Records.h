@@ -134,14 +134,14 @@ private:
     View Tok(int i) const { return tok.slot[static_cast<size_t>(i)]; }
     View T0() const { return Tok(0); }
     double Float(View text) const {
-        double v;
-        exact_ &= ReadsAsFloat(text, v);
-        return v;
+        const TNumberRead<double> v = TryTextToFloat(text);
+        exact_ &= v.ok;
+        return v.value;
     }
     int Int(View text) const {
-        int v;
-        exact_ &= ReadsAsInt(text, v);
-        return v;
+        const TNumberRead<int> v = TryTextToInt(text);
+        exact_ &= v.ok;
+        return v.value;
     }
     double F(int i) const { return Float(Tok(i)); }
     int I(int i) const { return Int(Tok(i)); }

@@ -30,13 +30,19 @@ std::u16string IntToText(int value);
 double TextToFloat(std::u16string_view text);
 // The same for ASCII bytes.
 double TextToFloat(std::string_view text);
-// TextToInt and TextToFloat that also say whether the text was a number in full: false where
-// they give 0 for want of one (the empty text, a number beyond the range, a trailing blank), for
-// a reader that must not pass a made-up 0 off as what a file says.
-bool ReadsAsInt(std::u16string_view text, int& value);
-bool ReadsAsInt(std::string_view text, int& value);
-bool ReadsAsFloat(std::u16string_view text, double& value);
-bool ReadsAsFloat(std::string_view text, double& value);
+// TextToInt and TextToFloat that also say whether the text was a number in full: ok is false
+// where they give 0 for want of one (the empty text, a number beyond the range, a trailing
+// blank), for a reader that must not pass a made-up 0 off as what a file says. Returned in
+// registers, as the reader calls them for every number of a file.
+template <class T>
+struct TNumberRead {
+    T value = 0;
+    bool ok = false;
+};
+TNumberRead<int> TryTextToInt(std::u16string_view text);
+TNumberRead<int> TryTextToInt(std::string_view text);
+TNumberRead<double> TryTextToFloat(std::u16string_view text);
+TNumberRead<double> TryTextToFloat(std::string_view text);
 // 15 significant digits (halves away from zero after a first rounding to 18), fixed notation for
 // magnitudes from 0.0001 below 1E15, else scientific ("1E-5", "1.5E300"); "0" for both zeros,
 // "INF", "-INF", "NAN".

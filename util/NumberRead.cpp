@@ -241,20 +241,28 @@ double TextToFloat(std::string_view text) {
     return value;
 }
 
-bool ReadsAsInt(std::u16string_view text, int& value) {
-    return ReadInt(text, value);
+TNumberRead<int> TryTextToInt(std::u16string_view text) {
+    TNumberRead<int> r;
+    r.ok = ReadInt(text, r.value);
+    return r;
 }
 
-bool ReadsAsInt(std::string_view text, int& value) {
-    return ReadInt(text, value);
+TNumberRead<int> TryTextToInt(std::string_view text) {
+    TNumberRead<int> r;
+    r.ok = ReadInt(text, r.value);
+    return r;
 }
 
-bool ReadsAsFloat(std::u16string_view text, double& value) {
-    return ReadFloat(text, value);
+TNumberRead<double> TryTextToFloat(std::u16string_view text) {
+    TNumberRead<double> r;
+    r.ok = ReadFloat(text, r.value);
+    return r;
 }
 
-bool ReadsAsFloat(std::string_view text, double& value) {
-    return ReadFloat(text, value);
+TNumberRead<double> TryTextToFloat(std::string_view text) {
+    TNumberRead<double> r;
+    r.ok = ReadFloat(text, r.value);
+    return r;
 }
 
 } // namespace k802

@@ -146,7 +146,10 @@ private:
     double Length() { return rnd_.Real(10, 3000); }
 
     void Header() {
-        Line("file=C:\\jww\\" + rooms_[23] + Encode(u" 集合住宅.jww"));
+        if (o_.allKinds)
+            Line("file=C:\\jww\\" + rooms_[23] + Encode(u" 集合住宅.jww"));
+        else
+            Line("hq");
         Line("hk 0");
         Raw("hs");
         for (int g = 0; g < 16; ++g) Int(g < 4 ? 100 : 50);
@@ -156,6 +159,7 @@ private:
         Line("hch 2 2.5 3 3.5 4 5 6 7 8 10");
         Line("hcd 0 0 0 0.5 0.5 0.5 1 1 1 1");
         Line("hcc 1 1 2 2 3 3 4 4 5 5");
+        if (!o_.allKinds) Line("bz");
         Line("hn -20000 -15000 20000 15000");
         Raw("hrgb");
         for (int i = 0; i < 16; ++i) Int(static_cast<long long>(rnd_.Next() % 16777216));
@@ -163,10 +167,10 @@ private:
         const char hex[] = "0123456789ABCDEF";
         for (int g = 0; g < 16; ++g) {
             Line(std::string("lg") + hex[g] + ' ' + std::to_string(g == 0 ? 2 : 1));
-            Line("lgn " + groups_[static_cast<size_t>(g)]);
+            if (o_.allKinds) Line("lgn " + groups_[static_cast<size_t>(g)]);
             for (int l = 0; l < 8; ++l) {
                 Line(std::string("ly") + hex[l] + ' ' + std::to_string(l == 0 ? 2 : 1));
-                Line("lyn " + layers_[static_cast<size_t>(l)]);
+                if (o_.allKinds) Line("lyn " + layers_[static_cast<size_t>(l)]);
             }
         }
         Raw("hp1");
@@ -241,7 +245,15 @@ private:
 
     // One entity, or a curve of several lines; returns how many entities it wrote.
     int Other(int budget) {
-        const int kind = rnd_.Below(100);
+        int kind = rnd_.Below(100);
+        // What k802.bat keeps out of the hand-over: a curve becomes lines, a dimension a text,
+        // a solid a circle and a block an arc.
+        if (!o_.allKinds) {
+            if (kind >= 40 && kind < 52) kind = 0;
+            if (kind >= 82 && kind < 88) kind = 70;
+            if (kind >= 88 && kind < 99) kind = 52;
+            if (kind >= 99) kind = 62;
+        }
         if (kind < 40) {
             PlainLine();
         } else if (kind < 52) {

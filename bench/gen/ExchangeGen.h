@@ -1,6 +1,7 @@
 // Large exchange files for the benchmarks, shaped like what Jw_cad writes for a busy floor plan:
-// a header, then entities in mixed order with attribute records every few of them, curves,
-// dimensions, solids and texts with Japanese strings.
+// a header, then entities in mixed order with attribute records every few of them and texts with
+// Japanese strings; as k802.bat has it hand over (in paper millimetres, without block insertions,
+// curves, dimensions and solids), or with every kind the store holds.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,11 @@ struct TExchangeGenOptions {
     int points = 0;      // of them, points ("pt x y")
     int markers = 0;     // of them, point markers ("pt x y size angle code")
     bool utf8 = false;   // UTF-8 with its signature; otherwise CP932 without one, as Jw_cad writes
+    // Every kind: block insertions, curves, dimensions and solids too, and the file name and
+    // layer names k802.bat does not ask for. Otherwise what the host hands over under k802.bat,
+    // which k802 converts: "hq" first and "bz", the kinds it leaves out made lines, circles,
+    // arcs and texts instead.
+    bool allKinds = false;
     std::uint64_t seed = 802;
 };
 

@@ -1,5 +1,5 @@
 // k802-gen: writes a generated exchange file, for benchmarks and trials by hand.
-//   k802-gen [--entities N] [--points N] [--markers N] [--utf8] [--seed N] [-o FILE]
+//   k802-gen [--entities N] [--points N] [--markers N] [--utf8] [--all-kinds] [--seed N] [-o FILE]
 #include "bench/gen/ExchangeGen.h"
 
 #include <cstdio>
@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--utf8") {
             options.utf8 = true;
+        } else if (arg == "--all-kinds") {
+            options.allKinds = true;
         } else if (arg == "--entities" && hasValue) {
             options.entities = std::atoi(argv[++i]);
         } else if (arg == "--points" && hasValue) {
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: k802-gen [--entities N] [--points N] [--markers N] [--utf8] "
-                         "[--seed N] [-o FILE]\n");
+                         "[--all-kinds] [--seed N] [-o FILE]\n");
             return 2;
         }
     }
