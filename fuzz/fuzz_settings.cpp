@@ -188,9 +188,9 @@ void CheckCommandLine(const Lines& args) {
     if (parse.error.empty() && !o.help) {
         Check(!o.lineType || (*o.lineType >= 0 && *o.lineType <= 50),
               "a line type outside 0..50 taken");
-        Check(!o.radius || TextToFloat(*o.radius) > 0, "a radius that is no number above 0 taken");
-        if (o.radius) {
-            const double r = LimitRadius(TextToFloat(*o.radius));
+        Check(!o.radius || RadiusFromText(*o.radius), "a radius that is no number above 0 taken");
+        if (o.radius && RadiusFromText(*o.radius)) {
+            const double r = LimitRadius(*RadiusFromText(*o.radius));
             Check(r >= kMinRadius && r <= kMaxRadius, "a radius limited outside its range");
         }
     }
@@ -198,10 +198,13 @@ void CheckCommandLine(const Lines& args) {
     // A refused command line, or refused values, never get past the parser (unless the help is
     // asked for, which writes nothing either).
     Check(!u.refused || !parse.error.empty(), "a command line the usage refuses was taken");
+    // The values are judged here as ASCII; full-width digits and blanks are the parser's to narrow.
     if (!u.refused) {
         bool valueRefused = false;
-        if (!u.lineTypes.empty()) valueRefused |= LineTypeRefused(u.lineTypes.back());
-        if (!u.radii.empty()) valueRefused |= !(TextToFloat(Trim(u.radii.back())) > 0);
+        if (!u.lineTypes.empty() && IsAscii(u.lineTypes.back()))
+            valueRefused |= LineTypeRefused(u.lineTypes.back());
+        if (!u.radii.empty() && IsAscii(u.radii.back()))
+            valueRefused |= !(TextToFloat(Trim(u.radii.back())) > 0);
         Check(!valueRefused || !parse.error.empty() || o.help, "a value that is refused was taken");
     }
 

@@ -261,6 +261,40 @@ else
     fail "Enter: no window titled $title within 40 s"
 fi
 
+# 1a. A radius that is no number: Tab to the entry (which selects its text), "2.5mm", Enter: the
+# warning, and the window stays with nothing written. Dismissed, the entry has the focus with its
+# text selected, so "2" replaces it, and Enter converts with radius 2.
+dir=$(scratch bad-radius 120 90 1 1 5 -1 0.75)
+cp "$dir/JWC_TEMP.TXT" "$dir/JWC_TEMP.before"
+cp "$dir/k802.dat" "$dir/k802.before"
+if start_app "$dir"; then
+    key "$id" Tab Tab Tab 2 period 5 m m Return
+    if message=$(wait_window "$id" 15); then
+        pass "radius 2.5mm: the message box"
+        import -window root -crop 1024x768+0+0 +repage "$artifacts/k802-radius-message.png"
+        running "$dir" && viewable "$id" && pass "radius 2.5mm: the window stays with the message" ||
+            fail "radius 2.5mm: the window closed with the message"
+        key "$message" Return
+        wait_gone "$message" 10 || fail "radius 2.5mm: the message box did not go away on Enter"
+        same "$dir/JWC_TEMP.before" "$dir/JWC_TEMP.TXT" "radius 2.5mm: JWC_TEMP.TXT unchanged"
+        same "$dir/k802.before" "$dir/k802.dat" "radius 2.5mm: k802.dat unchanged"
+        sleep 0.3
+        key "$id" 2 Return
+        if wait_exit "$dir"; then
+            reference bad-radius-reference --points --markers --line-type 5 --radius 2
+            same "$expected" "$dir/JWC_TEMP.TXT" "radius typed again: JWC_TEMP.TXT as k802-batch writes it"
+        else
+            fail "radius typed again: k802.bat did not end with exit code 0"
+        fi
+    else
+        import -window root "$artifacts/k802-no-radius-message.png"
+        fail "radius 2.5mm: no message box within 15 s (screen: $artifacts/k802-no-radius-message.png)"
+        stop_app
+    fi
+else
+    fail "radius 2.5mm: no window titled $title within 40 s"
+fi
+
 # 1b. A position no monitor shows, as k802.dat holds it after a monitor was removed or a hand edit:
 # the window opens on the nearest work area (here the whole 1024 x 768 screen, as there is no task
 # bar), at its top left corner, wholly visible. Escape then leaves k802.dat as it was.
