@@ -5,6 +5,7 @@
 
 #include "app/Settings.h"
 #include "exchange/JwwGaibu.h"
+#include "util/FolderLock.h"
 #include "util/Platform.h"
 
 #include <memory>
