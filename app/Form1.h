@@ -35,6 +35,8 @@ enum class TRunResult {
     WriteFailed,      // the command file could not be put in place: JWC_TEMP.TXT as it was
     NothingToConvert, // no point or marker of the chosen kinds: nothing written
     Unencodable,      // a text holds a character the command file cannot: nothing written
+    LockFailed,       // the folder could not be locked (no k802.lock could be had): nothing
+                      // read or written
 };
 
 // A character that the command file's encoding cannot hold, and where the host's file has it.
@@ -124,8 +126,8 @@ public:
     TUnencodable BadChar;                 // with Result Unencodable: the character and its line
 
     // The start sequence. When the exchange file cannot be used (another run holds the folder,
-    // it cannot be read whole, memory runs out) it says so in a message and closes the window,
-    // as Cancel would; Result tells why.
+    // the folder cannot be locked, the file cannot be read whole, memory runs out) it says so in
+    // a message and closes the window, as Cancel would; Result tells why.
     void FormShow();
     // The close sequence, whatever closed the window; only the first call acts, so a front end
     // may call it from each way a window closes. Call it while the window still

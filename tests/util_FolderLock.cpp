@@ -30,5 +30,18 @@ TEST(TFolderLock, OneRunAtATime) {
     EXPECT_EQ(first.Take(dir.Name(u"missing")), TFolderLock::TResult::Unavailable);
 }
 
+#ifdef _WIN32
+// On Windows the lock is always the file k802.lock: a folder under its name is no lock a run
+// made, and leaves the folder one that cannot be locked rather than one that is held.
+TEST(TFolderLock, AFolderUnderTheLockFilesNameIsNoLock) {
+    TScratchFolder dir;
+    fs::create_directory(dir.Path(u"k802.lock"));
+    TFolderLock lock;
+    EXPECT_EQ(lock.Take(dir.Name(u"")), TFolderLock::TResult::Unavailable);
+    EXPECT_FALSE(lock.Held());
+    EXPECT_TRUE(fs::is_directory(dir.Path(u"k802.lock")));
+}
+#endif
+
 } // namespace
 } // namespace k802

@@ -100,12 +100,21 @@ std::optional<TLockHolder> ParseLockFile(const std::string& text) {
     return h;
 }
 
-// The lock file's text (its first bytes, all a whole one has) and which file it was.
+// The lock file's text (its first bytes, all a whole one has) and which file it was. A link or a
+// folder under its name is no lock file any run made (runs make it with O_EXCL, which never
+// follows a link): false, with errno ELOOP or EISDIR, so that the folder counts as one that
+// cannot be locked rather than as one a run is holding.
 bool ReadLockFile(const std::string& name, struct stat& st, std::string& text) {
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     char buffer[512];
-    const ssize_t n = fstat(fd, &st) == 0 ? read(fd, buffer, sizeof buffer) : -1;
+    ssize_t n = -1;
+    if (fstat(fd, &st) == 0) {
+        if (S_ISREG(st.st_mode))
+            n = read(fd, buffer, sizeof buffer);
+        else
+            errno = EISDIR;
+    }
     const int error = errno;
     close(fd);
     errno = error;
@@ -123,6 +132,12 @@ TFolderLock::TResult TFolderLock::Take(const std::u16string& folder) {
     // A lock file that nobody may open while a run holds it, and that the system removes when
     // the run's handle goes, whatever ends the run.
     const std::u16string name = WithSeparator(folder) + u"k802.lock";
+    // A folder or a link under its name is no lock file a run made: opened, the link would lead
+    // elsewhere and be removed on close. The folder cannot be locked.
+    const DWORD attributes = GetFileAttributesW(Wide(name));
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+        return TResult::Unavailable;
     for (int attempt = 0;; ++attempt) {
         HANDLE h = CreateFileW(Wide(name), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -140,17 +155,20 @@ TFolderLock::TResult TFolderLock::Take(const std::u16string& folder) {
     // The folder itself is locked: nothing is left in it, and flock goes with the process.
     const std::string name = folder.empty() ? std::string(".") : NativePath(folder);
     const int fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return TResult::Unavailable;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (fd >= 0) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            fd_ = fd;
+            return TResult::Held;
+        }
         const int error = errno;
         close(fd);
         if (error == EWOULDBLOCK) return TResult::Busy;
-        const bool noLocks = error == ENOLCK || error == ENOSYS || error == EBADF ||
-                             error == EOPNOTSUPP || error == ENOTSUP;
-        return noLocks ? TakeLockFile(name) : TResult::Unavailable;
     }
-    fd_ = fd;
-    return TResult::Held;
+    // Whatever kept flock from us but another holder (a file system without locks, an I/O
+    // error, a folder we may write but not list), a run that went on unlocked could lose a
+    // second run's conversion: the lock file stands in. It can be made wherever the command file
+    // can, so where it cannot, the run could not have written anyway.
+    return TakeLockFile(name);
 #endif
 }
 

@@ -10,17 +10,24 @@ namespace k802 {
 // exchange file is read, held until the run has written what it writes. The lock belongs to the
 // process and goes with it however the process ends, so a killed run never leaves the folder
 // locked.
-// Where the file system has no locks (Linux: flock refused, as on some network shares), the lock
-// is a file, k802.lock, made only if there is none and naming the run that made it: a run
-// killed before it could remove it leaves it behind, and the next run on the same machine sees
-// that its maker is gone and takes the folder over. One made on another machine cannot be
-// checked and keeps the folder busy until it is removed.
+// On Linux the folder is locked with flock. Wherever that cannot be had for any reason but
+// another holder (a file system without locks, as some network shares; an I/O error; a folder
+// that may be written but not opened for reading), the lock is a file, k802.lock, made only if
+// there is none and naming the run that made it: a run killed before it could remove it leaves
+// it behind, and the next run on the same machine sees that its maker is gone and takes the
+// folder over. One made on another machine cannot be checked and keeps the folder busy until it
+// is removed. On Windows the lock is always that file, opened with no sharing and removed when
+// its handle goes.
+// A folder where neither can be had is never worked in unlocked: Unavailable. The lock file can
+// be made wherever the command file could be, so this refuses only where a run could not have
+// written anyway (a folder that is missing or read-only), or where something else stands under
+// the lock file's name (a folder, a link, a file this run may not read).
 class TFolderLock {
 public:
     enum class TResult {
         Held,        // this run has the folder to itself
         Busy,        // another run holds it
-        Unavailable, // the folder cannot be locked (missing, or not ours to open); not held
+        Unavailable, // neither flock nor the lock file k802.lock can be had; not held
     };
 
     TFolderLock() = default;

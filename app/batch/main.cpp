@@ -126,6 +126,10 @@ int Failure(const TForm1& form, TRunResult result, const std::u16string& folder,
               u"; it is left exactly as the host wrote it");
         return 6;
     case TRunResult::Unencodable: Error(Unencodable(form.BadChar, tempFile)); return 7;
+    case TRunResult::LockFailed:
+        Error(u"could not lock " + folder +
+              u" (no k802.lock could be made there); nothing written");
+        return 5;
     default: Error(u"nothing converted; " + tempFile + u" is left as it was"); return 3;
     }
 }
