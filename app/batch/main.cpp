@@ -111,9 +111,9 @@ int Failure(const TForm1& form, TRunResult result, const std::u16string& folder,
         return 5;
     case TRunResult::ReadFailed:
         Error(u"could not read " + tempFile +
-              u" whole (no permission, a read error, a NUL before its end, its length "
-              u"changed while it was read, or a font name of more than 255 characters); nothing "
-              u"written");
+              u" whole (no permission, a read error, a NUL before its end, it changed while "
+              u"it was read, even at the same length, or a font name of more than 255 "
+              u"characters); nothing written");
         return 4;
     case TRunResult::OutOfMemory:
         Error(u"memory ran out; " + tempFile + u" is left as it was");
