@@ -264,6 +264,9 @@ int main(int argc, char** argv) {
     // A reader that went away (a closed pipe) must not turn a finished conversion into a
     // failure: what could not be printed is simply lost.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit (ulimit -f) would kill the run with SIGXFSZ half way through the command
+    // file, with no word; ignored, the write fails and the run exits 3, saying so.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         std::vector<std::u16string> args;
         for (int i = 1; i < argc; ++i) args.push_back(k802::PathText(argv[i]));

@@ -1,6 +1,6 @@
 // k802-batch made to fail on a selection of a million points: file calls failing on cue (a
-// preloaded library), a full disk, too little memory, no permission, runs killed part way and two
-// runs at once. Whatever happens, JWC_TEMP.TXT afterwards is byte for byte either what the host
+// preloaded library), a full disk, a file-size limit, too little memory, no permission, runs
+// killed part way and two runs at once. Whatever happens, JWC_TEMP.TXT afterwards is byte for byte either what the host
 // wrote or the complete command file, the exit status says which, and no new file is left beside
 // it once a run has got through.
 #include "Process.h"
@@ -183,6 +183,32 @@ TEST(Faults, AFullDiskLeavesTheHostsFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(mountPoint.Path()), fs::directory_iterator()),
               1);
     umount(mountPoint.Path().c_str());
+}
+
+// A limit on the size of a file (ulimit -f) is a write error like a full disk: the run is not
+// killed by SIGXFSZ part way, it says it could not write and leaves the host's file.
+TEST(Faults, AFileSizeLimitIsAWriteError) {
+    const TReference& ref = Reference();
+    TTool tool;
+    for (const rlim_t limit : {rlim_t{4096}, rlim_t{1} << 20, rlim_t{ref.expected.size() - 1}}) {
+        SCOPED_TRACE(testing::Message() << "files of at most " << limit << " bytes");
+        tool.Reset();
+        TProgram p = tool.Program();
+        p.fileSize = limit;
+        const TExit e = test::Run(p);
+        EXPECT_EQ(e.signal, 0);
+        EXPECT_EQ(e.code, 3) << e.err;
+        EXPECT_EQ(e.err.rfind("k802-batch: could not write ", 0), 0u) << e.err;
+        EXPECT_TRUE(ReadBytes(tool.temp) == Original());
+        EXPECT_EQ(tool.Others(), std::vector<std::string>{});
+    }
+    // Room for the whole answer, and it is written.
+    tool.Reset();
+    TProgram p = tool.Program();
+    p.fileSize = ref.expected.size();
+    const TExit e = test::Run(p);
+    EXPECT_EQ(e.code, 0) << e.err;
+    EXPECT_TRUE(ReadBytes(tool.temp) == ref.expected);
 }
 
 TEST(Faults, TooLittleMemoryAtAnyStageLeavesTheHostsFile) {
