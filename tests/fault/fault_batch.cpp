@@ -1,8 +1,8 @@
 // k802-batch made to fail on a selection of a million points: file calls failing on cue (a
 // preloaded library), a full disk, a file-size limit, too little memory, no permission, runs
-// killed part way and two runs at once. Whatever happens, JWC_TEMP.TXT afterwards is byte for byte either what the host
-// wrote or the complete command file, the exit status says which, and no new file is left beside
-// it once a run has got through.
+// killed part way and two runs at once. Whatever happens, JWC_TEMP.TXT afterwards is byte for
+// byte either what the host wrote or the complete command file, the exit status says which, and
+// no new file is left beside it once a run has got through.
 #include "Process.h"
 #include "ScratchFolder.h"
 
