@@ -176,10 +176,10 @@ bool TInFile::WholeAt(std::uint64_t bytesRead) const {
     // A file that says it is empty before and after, yet gives bytes, is one whose length tells
     // nothing (the kernel's own files); a file that was empty and has grown is caught by now.
     if (size_ == 0 && now.size == 0) return true;
-    // The same length is not the same file: a rewrite in place changes the modification time.
+    // The same length is not the same file: a rewrite in place changes the modification time,
+    // and a file put in the name's place meanwhile (written beside, then renamed over it) leaves
+    // the one read intact but no longer the one the name stands for.
     if (bytesRead != size_ || !(now == opened_)) return false;
-        // A file put in the name's place meanwhile (written beside, then renamed over it) leaves
-        // the one read intact but no longer the one the name stands for.
 #ifdef _WIN32
     HANDLE h = CreateFileW(Wide(name_), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
