@@ -89,6 +89,9 @@ std::u16string_view RunResultMessage(TRunResult result) {
     case TRunResult::NotRedrawable:
         return u"範囲内に、元のとおりには描き直せない図形（ブロック図形、曲線、寸法図形、"
                u"ソリッド）があります。図面は変更されていません。";
+    case TRunResult::LockFailed:
+        return u"JWC_TEMP.TXT のフォルダをロックできませんでした (k802.lock を作れません)。"
+               u"図面は変更されていません。";
     case TRunResult::None:
     case TRunResult::Written:
     case TRunResult::Stopped: break;
@@ -215,14 +218,13 @@ void TForm1::FormShow() {
         view_.SetStatusText(u"");
 
         // The folder stays this run's until it ends, so that no second run reads the file
-        // while this one may still replace it. Without a lock (a folder that cannot be
-        // locked) the run goes on: it can hardly write there either.
+        // while this one may still replace it. Unlocked, two runs could both report success
+        // with one conversion lost, so a folder that cannot be locked is left alone.
         const TFolderLock::TResult lock = lock_.Take(TempFolder());
         if (lock == TFolderLock::TResult::Busy) return Refuse(TRunResult::Busy);
-        if (lock == TFolderLock::TResult::Held) {
-            RemoveStaleReplacements(TempFile());
-            if (FolderOf(DatFile) == TempFolder()) RemoveStaleReplacements(DatFile);
-        }
+        if (lock == TFolderLock::TResult::Unavailable) return Refuse(TRunResult::LockFailed);
+        RemoveStaleReplacements(TempFile());
+        if (FolderOf(DatFile) == TempFolder()) RemoveStaleReplacements(DatFile);
 
         JG = std::make_unique<TJGdata>();
         JG->OpenTempFile(TempFile());

@@ -6,6 +6,7 @@
 #include "app/Conversion.h"
 #include "app/Settings.h"
 #include "exchange/JwwGaibu.h"
+#include "util/FolderLock.h"
 #include "util/Platform.h"
 
 #include <memory>
@@ -42,6 +43,8 @@ enum class TRunResult {
     NotUtf8,          // a UTF-8 file holds bytes that are not UTF-8 (BadLine): nothing written
     NotRedrawable,    // the hand-over holds what the answer cannot draw again (Kept): nothing
                       // written
+    LockFailed,       // the folder could not be locked (no k802.lock could be had): nothing
+                      // read or written
 };
 
 // A character that the command file's encoding cannot hold, and where the host's file has it.
@@ -139,10 +142,10 @@ public:
     TNotRedrawable Kept;                  // with NotRedrawable: what was handed over
 
     // The start sequence. When the exchange file cannot be used (there is none, another run
-    // holds the folder, it cannot be read whole or as written, it holds what the answer cannot
-    // draw again, memory runs out) it says so in a message and closes the window, as Cancel
-    // would; Result tells why. The window is not shown then: a front end shows it only when
-    // FormShow has not closed it.
+    // holds the folder, the folder cannot be locked, the file cannot be read whole or as
+    // written, it holds what the answer cannot draw again, memory runs out) it says so in a
+    // message and closes the window, as Cancel would; Result tells why. The window is not shown
+    // then: a front end shows it only when FormShow has not closed it.
     void FormShow();
     // The close sequence, whatever closed the window; only the first call acts, so a front end
     // may call it from each way a window closes. Call it while the window still

@@ -191,14 +191,11 @@ void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
                      const std::u16string& am) {
     ano = ValidTextKind(ano);
     if (!DrawsText(ax2, ay2, am)) return;
-    // The texts are copied before anything is stored, so that running out of memory on them
-    // leaves the store as it was instead of holding a text without its string.
-    std::u16string fo, st;
-    if (!Guarded(*this, [&] {
-            fo = w_Font;
-            st = am;
-        }))
-        return;
+    // The text is copied before anything is stored, so that running out of memory on it leaves
+    // the store as it was instead of holding a text without its string. (The font is shared,
+    // which takes no memory.)
+    std::u16string st;
+    if (!Guarded(*this, [&] { st = am; })) return;
     TJwwEntText* e = AppendEnt(EntKindText, EntTextN, EntText);
     if (!e) return;
     e->no = ano;
@@ -207,7 +204,7 @@ void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
     e->y1 = ay1;
     e->x2 = ax2;
     e->y2 = ay2;
-    e->fo = std::move(fo);
+    e->fo = w_Font;
     e->st = std::move(st);
 }
 
@@ -219,11 +216,8 @@ void TJGdata::A_Text(TJwwEntAttr at, int ano, double ax1, double ay1, double ax2
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
     if (!DrawsDim(lx1, ly1, lx2, ly2, tx2, ty2)) return;
-    std::u16string fo, st;
-    if (!Guarded(*this, [&] {
-            st = IsBlankText(m) ? MeasuredLengthText(lx1, ly1, lx2, ly2) : m;
-            fo = w_Font;
-        }))
+    std::u16string st;
+    if (!Guarded(*this, [&] { st = IsBlankText(m) ? MeasuredLengthText(lx1, ly1, lx2, ly2) : m; }))
         return;
     TJwwEntDim* e = AppendEnt(EntKindDim, EntDimN, EntDim);
     if (!e) return;
@@ -241,7 +235,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     t.y1 = ty1;
     t.x2 = tx2;
     t.y2 = ty2;
-    t.fo = std::move(fo);
+    t.fo = w_Font;
     t.st = std::move(st);
 }
 

@@ -24,8 +24,8 @@ namespace {
 // The shape of the attribute commands: nothing when value is the one sent last and no resend is
 // due; otherwise the keyword and what add puts after it, with value recorded as sent only once
 // that line is stored. True when the line went out.
-template <class T, size_t N, class Add>
-bool SendOnChange(TJGdata& jg, bool& due, T& sent, const T& value, const char (&keyword)[N],
+template <class T, class V, size_t N, class Add>
+bool SendOnChange(TJGdata& jg, bool& due, T& sent, const V& value, const char (&keyword)[N],
                   Add add) {
     if (!due && value == sent) return false;
     TLine line(keyword);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "util/LineBuffer.h"
+#include "util/SharedText.h"
 
 #include <algorithm>
 #include <array>
@@ -55,7 +56,7 @@ struct TJwwEntText {
     double mw = 0, mh = 0, md = 0; // character width, height, spacing
     double x1 = 0, y1 = 0;         // start point
     double x2 = 0, y2 = 0;         // direction vector
-    std::u16string fo;             // font name
+    TSharedText fo;                // font name, shared with the texts read under the same "cn$"
     std::u16string st;             // the text
 };
 
@@ -239,7 +240,7 @@ class TJGdata {
     double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
     int w_MjsC = 1;
     int w_Mbs = 0;
-    std::u16string w_Font;
+    TSharedText w_Font; // shared with every text stamped with it, not copied into each
     int w_Attr = 0;
     int w_CrvNo = 0;
     bool w_CrvFl = false, w_DimFl = false;

@@ -535,7 +535,7 @@ inline bool CheckRoundTrip(TJGdata& g, const TWritten& written) {
     // The texts expected are the ones the file's encoding can carry: g's texts are put through
     // it for the expectation and given back afterwards (a copy of the store costs far more).
     std::vector<std::u16string> kept;
-    const auto carried = [&](std::u16string& s) {
+    const auto carried = [&](auto& s) { // a std::u16string, or a record's shared font
         kept.push_back(s);
         s = ThroughFile(s, g.MojiCode);
     };
@@ -555,7 +555,7 @@ inline bool CheckRoundTrip(TJGdata& g, const TWritten& written) {
     texts(carried);
     const std::vector<roundtrip::TObj> expected = roundtrip::Expect(g);
     std::size_t k = 0;
-    texts([&](std::u16string& s) { s = std::move(kept[k++]); });
+    texts([&](auto& s) { s = std::move(kept[k++]); });
     const std::vector<roundtrip::TObj> got = roundtrip::Objects(back, g.WidF);
     for (std::size_t k = 0; k < std::min(expected.size(), got.size()); ++k) {
         const std::string d = roundtrip::Compare(expected[k], got[k]);

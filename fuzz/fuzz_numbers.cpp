@@ -44,11 +44,11 @@ void CheckFloatText(double x) {
     }
     const double y = TextToFloat(s);
     CheckLine(FloatToText(y) == s, "a number written, read and written again changed", s);
-    const double largest = std::numeric_limits<double>::max();
     // Half a unit of the 15th digit, the first rounding to 18 digits and the reading back
     // together stay below 5.2e-15 of the value; a subnormal is read back to its nearest double.
-    const bool near = std::fabs(y - x) <= 5.2e-15 * std::fabs(x) + 5e-324 ||
-                      (std::fabs(x) > 1.797693134862315e308 && std::fabs(y) == largest);
+    // The largest doubles, written as 1.79769313486231E308 rather than past the range, stay
+    // within that too.
+    const bool near = std::fabs(y - x) <= 5.2e-15 * std::fabs(x) + 5e-324;
     CheckLine(near && std::signbit(y) == (std::signbit(x) && x != 0),
               "a number read back outside its 15-digit rounding", s);
 }
@@ -102,9 +102,8 @@ void CheckTextToFloat(const std::u16string& s) {
     if (!range) {
         CheckLine(v == want, "TextToFloat read another value than the number's", s);
     } else if (std::isinf(r)) {
-        // Beyond the largest double: unreadable, 0, unless FloatToText's text of the largest.
-        CheckLine(v == 0 || std::fabs(v) == std::numeric_limits<double>::max(),
-                  "TextToFloat read a number beyond the range as something", s);
+        // Beyond the largest double: unreadable, 0.
+        CheckLine(v == 0, "TextToFloat read a number beyond the range as something", s);
     } else {
         // Below the smallest normal double: the value, or 0 when it rounds to nothing.
         CheckLine(v == want || v == 0, "TextToFloat read a tiny number as something else", s);

@@ -33,7 +33,7 @@ struct TJGdataAccess {
     static double& w_MjsD(TJGdata& g) { return g.w_MjsD; }
     static int& w_MjsC(TJGdata& g) { return g.w_MjsC; }
     static int& w_Mbs(TJGdata& g) { return g.w_Mbs; }
-    static std::u16string& w_Font(TJGdata& g) { return g.w_Font; }
+    static TSharedText& w_Font(TJGdata& g) { return g.w_Font; }
     static int& w_Attr(TJGdata& g) { return g.w_Attr; }
     static int& w_CrvNo(TJGdata& g) { return g.w_CrvNo; }
     static bool& w_CrvFl(TJGdata& g) { return g.w_CrvFl; }

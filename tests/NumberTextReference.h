@@ -1,13 +1,13 @@
-// TextToInt, TextToFloat and FloatToText as they were before their fast paths, kept unchanged so
-// that the tests compare the new code with them value for value and bench_util times both in one
-// run. Nothing in the tool calls them.
+// TextToInt, TextToFloat and FloatToText as they were before their fast paths, kept so that the
+// tests compare the new code with them value for value and bench_util times both in one run.
+// Only a change of the rules reaches them (the largest doubles' text, since written within the
+// range and no longer read as the largest double); nothing in the tool calls them.
 #pragma once
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -29,32 +29,6 @@ inline int HexValue(char16_t c) {
     if (c >= u'A' && c <= u'F') return c - u'A' + 10;
     if (c >= u'a' && c <= u'f') return c - u'a' + 10;
     return -1;
-}
-
-inline bool IsLargestWritten(const char* p, const char* end) {
-    std::string digits;
-    long long exp10 = 0; // the number is 0.digits * 10^exp10
-    bool afterPoint = false;
-    for (; p != end && *p != 'e'; ++p) {
-        if (*p == '.') {
-            afterPoint = true;
-        } else if (digits.empty() && *p == '0') {
-            if (afterPoint) --exp10;
-        } else {
-            digits.push_back(*p);
-            if (!afterPoint) ++exp10;
-        }
-    }
-    if (p != end) {
-        long long shown = 0;
-        const char* first = p + 1;
-        if (first != end && *first == '+') ++first;
-        if (std::from_chars(first, end, shown).ec != std::errc()) return false;
-        if (shown > 1000 || shown < -1000) return false;
-        exp10 += shown;
-    }
-    while (!digits.empty() && digits.back() == '0') digits.pop_back();
-    return exp10 == 309 && !digits.empty() && digits <= "179769313486232";
 }
 
 inline int TextToInt(std::u16string_view text) {
@@ -141,11 +115,7 @@ inline double TextToFloat(std::u16string_view text) {
 
     double value = 0;
     const auto result = std::from_chars(buf, out, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range && IsLargestWritten(buf, out)) {
-        value = std::numeric_limits<double>::max();
-    } else if (result.ec != std::errc() || result.ptr != out) {
-        return 0;
-    }
+    if (result.ec != std::errc() || result.ptr != out) return 0;
     return negative ? -value : value;
 }
 
@@ -178,6 +148,8 @@ inline char16_t* FloatToText(double value, char16_t* out) {
             ++exp10;
         }
     }
+    if (exp10 == 308 && std::string_view(digits, 15) > "179769313486231")
+        std::memcpy(digits, "179769313486231", 15);
     int k = 15;
     while (digits[k - 1] == '0') --k;
     const int e = exp10 + 1;

@@ -1,6 +1,7 @@
 // Programs run from a test as a user would run them: arguments passed as they are (no shell),
 // standard output and error captured, optionally without root's privileges or with a limit on
-// the address space, and started without waiting so that a test can kill them or start another.
+// the address space or on the size of the files written, and started without waiting so that a test
+// can kill them or start another.
 #pragma once
 
 #include <fcntl.h>
@@ -26,6 +27,7 @@ struct TProgram {
     std::vector<std::string> env;       // NAME=VALUE added to the test's own environment
     bool unprivileged = false;          // as the user nobody when the tests run as root
     std::optional<rlim_t> addressSpace; // bytes
+    std::optional<rlim_t> fileSize;     // bytes, the largest file it may write (ulimit -f)
     std::filesystem::path out, err;     // where standard output and error go ("" : /dev/null)
 };
 
@@ -57,6 +59,10 @@ inline pid_t Start(const TProgram& p) {
     if (p.addressSpace) {
         const rlimit limit{*p.addressSpace, *p.addressSpace};
         if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
+    if (p.fileSize) {
+        const rlimit limit{*p.fileSize, *p.fileSize};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
     if (p.unprivileged && geteuid() == 0) {
         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);

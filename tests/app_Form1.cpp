@@ -327,6 +327,10 @@ TEST(Form1, StartThatCannotUseTheFileSaysWhyAndClosesAsCancel) {
     const Row rows[] = {
         {"busy", TRunResult::Busy,
          "JWC_TEMP.TXT は他の k802 が使用中です。図面は変更されていません。"},
+        // A folder where no lock can be had; here, one that is gone.
+        {"no lock", TRunResult::LockFailed,
+         "JWC_TEMP.TXT のフォルダをロックできませんでした (k802.lock を作れません)。"
+         "図面は変更されていません。"},
 #ifdef __linux__
         // A file whose reading fails even for root: this process's memory from address 0.
         {"unreadable", TRunResult::ReadFailed,
@@ -337,14 +341,17 @@ TEST(Form1, StartThatCannotUseTheFileSaysWhyAndClosesAsCancel) {
         SCOPED_TRACE(r.what);
         TScratchFolder dir;
         TFolderLock other;
+        test::fs::path exe = dir / "k802.exe";
         if (r.result == TRunResult::Busy) {
             WriteBytes(dir / "JWC_TEMP.TXT", kSelection);
             ASSERT_EQ(other.Take(dir.Folder()), TFolderLock::TResult::Held);
+        } else if (r.result == TRunResult::LockFailed) {
+            exe = dir / "gone" / "k802.exe";
         } else {
             test::fs::create_symlink("/proc/self/mem", dir / "JWC_TEMP.TXT");
         }
         FakeView view;
-        TForm1 form(view, (dir / "k802.exe").u16string());
+        TForm1 form(view, exe.u16string());
         form.FormShow();
         EXPECT_EQ(form.Result, r.result);
         EXPECT_EQ(view.events, (std::vector<std::string>{"message", "close"}));

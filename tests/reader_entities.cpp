@@ -118,6 +118,33 @@ TEST(ReaderEntities, TextsTakeSizesAndColourFromTheirStyle) {
     EXPECT_EQ(g.EntText[4].mh, 8.0);
 }
 
+// The font in force is one text shared by the texts and dimension texts read under it, not a
+// copy in each; yet each record's font is its own value: giving one record another font, or
+// another "cn$" afterwards, changes no other record, nor a copy of the store.
+TEST(ReaderEntities, TextsShareTheFontInForceAsTheirOwnValue) {
+    TJGdata g;
+    ParseLines(g, {u"cn$Gothic", u"ch 0 0 1 0 \"a", u"msg", u"0 0 5 0", u"cs 0 1 1 0 \"5",
+                   u"ch 0 2 1 0 \"b", u"cn$Mincho", u"ch 0 3 1 0 \"c"});
+    ASSERT_EQ(g.EntTextN, 3);
+    ASSERT_EQ(g.EntDimN, 1);
+    const TJwwEntText& a = g.EntText[0];
+    const TJwwEntText& b = g.EntText[1];
+    const TJwwEntText& c = g.EntText[2];
+    EXPECT_TRUE(a.fo.SharesWith(b.fo));
+    EXPECT_TRUE(a.fo.SharesWith(g.EntDim[0].txt.fo));
+    EXPECT_EQ(c.fo, u"Mincho");
+    EXPECT_TRUE(c.fo.SharesWith(A::w_Font(g)));
+
+    const TJGdata copy = g;
+    g.EntText[0].fo = u"Other";
+    EXPECT_EQ(a.fo, u"Other");
+    EXPECT_EQ(b.fo, u"Gothic");
+    EXPECT_EQ(g.EntDim[0].txt.fo, u"Gothic");
+    EXPECT_EQ(copy.EntText[0].fo, u"Gothic");
+    ParseLines(g, {u"cn$Third"});
+    EXPECT_EQ(c.fo, u"Mincho");
+}
+
 TEST(ReaderAttributeFlow, BitsAndIndicatedPointLastOneEntity) {
     TJGdata g;
     ParseLines(g, {u"z1", u"z3", u"ci 0 0 1", u"ci 0 0 2", u"hhp5", u"0 0 1 1", u"ci 0 0 3", u"z2",

@@ -1,6 +1,5 @@
-// Files replaced in one step, what a killed run leaves behind, a folder's lock, and file names
-// that are bytes. These run in the Windows build too (under Wine), where the replacement and the
-// lock take their Win32 forms.
+// Files replaced in one step, what a killed run leaves behind, and file names that are bytes.
+// These run in the Windows build too (under Wine), where the replacement takes its Win32 form.
 #include "ScratchFolder.h"
 
 #include "util/FileIO.h"
@@ -192,22 +191,6 @@ TEST(RemoveStaleReplacements, OnlyWhatAReplacementOfThatFileLeft) {
     EXPECT_EQ(Names(dir), expected);
     EXPECT_EQ(withLeft.size(), expected.size() + stale.size() + 1);
 #endif
-}
-
-TEST(TFolderLock, OneRunAtATime) {
-    TScratchFolder dir;
-    const std::u16string folder = dir.Name(u"");
-    TFolderLock first, second;
-    EXPECT_EQ(first.Take(folder), TFolderLock::TResult::Held);
-    EXPECT_TRUE(first.Held());
-    EXPECT_EQ(second.Take(folder), TFolderLock::TResult::Busy);
-    EXPECT_FALSE(second.Held());
-    first.Release();
-    EXPECT_EQ(second.Take(folder), TFolderLock::TResult::Held);
-    second.Release();
-    // Nothing stays in the folder once the lock is given up.
-    EXPECT_EQ(Names(dir), std::vector<std::string>{});
-    EXPECT_EQ(first.Take(dir.Name(u"missing")), TFolderLock::TResult::Unavailable);
 }
 
 TEST(TInFile, TellsAMissingFileFromOneThatCannotBeRead) {

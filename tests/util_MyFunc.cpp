@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -166,12 +168,16 @@ TEST(TextToFloat, ReadsOnlyWhatTheHostWrites) {
         {u"0.000001", 0.000001},
         {u"1.5E300", 1.5e300},
         {u"4.94065645841247E-324", 4.9406564584124654e-324}, // the smallest subnormal
-        {u"1.79769313486232E308", kMax}, // how FloatToText writes the largest double
-        {u"-1.79769313486232E308", -kMax},
+        // How FloatToText writes the largest doubles: the largest 15-digit value in range.
+        {u"1.79769313486231E308", 1.79769313486231E308},
+        {u"-1.79769313486231E308", -1.79769313486231E308},
         {u"1.7976931348623158E308", kMax},
+        {u"1.7976931348623158079E308", kMax}, // under half a unit of the last place above it
+        {u"1.797693134862315808E308", 0},     // over half a unit: beyond the range
+        {u"1.79769313486232E308", 0}, // what 15 digits made of the largest double, beyond it
+        {u"-1.79769313486232E308", 0},
         {u"0.000000000000000000000000000001e30", 1},
         {u"00000000000000000000000000000000000000000000000000000000000000000001.5", 1.5},
-        {u"1.79769313486233E308", 0}, // past even the largest written text
         {u"1e400", 0},
         {u"-1e400", 0},
         {u"1e-400", 0},
@@ -270,7 +276,13 @@ TEST(FloatToText, FifteenDigitsGeneralFormat) {
         {999999999999999.4, u"999999999999999"},
         {999999999999999.5, u"1E15"}, // a half at the 15th digit, with a carry into a new decade
         {1e23, u"1E23"},              // this double lies just below the power of ten
-        {kMax, u"1.79769313486232E308"},
+        // The largest doubles: 15 digits would round those from 1.7976931348623151E308 up past
+        // the range, so every one of them is written as the largest 15-digit value within it.
+        {1.797693134862315E308, u"1.79769313486231E308"},  // the last that rounds down
+        {1.7976931348623151E308, u"1.79769313486231E308"}, // the first that would round up
+        {kMax, u"1.79769313486231E308"},
+        {-kMax, u"-1.79769313486231E308"},
+        {1.7976931348623E308, u"1.7976931348623E308"},
         {std::numeric_limits<double>::min(), u"2.2250738585072E-308"},
         {std::numeric_limits<double>::denorm_min(), u"4.94065645841247E-324"},
         {0.0, u"0"},
@@ -281,6 +293,21 @@ TEST(FloatToText, FifteenDigitsGeneralFormat) {
         {-std::numeric_limits<double>::quiet_NaN(), u"NAN"},
     };
     for (const Row& r : rows) EXPECT_EQ(Utf8(FloatToText(r.value)), Utf8(r.text)) << r.value;
+}
+
+// The text of the largest double is a number that reads back, not one beyond the range that a
+// reader's strtod overflows; the reader no longer takes the old text for the largest double.
+TEST(FloatToText, LargestDoublesReadBackAsNumbers) {
+    for (const double x : {kMax, -kMax, 1.7976931348623151E308}) {
+        const std::u16string text = FloatToText(x);
+        const std::string bytes = Utf8(text);
+        errno = 0;
+        const double c = std::strtod(bytes.c_str(), nullptr);
+        EXPECT_EQ(errno, 0) << bytes;
+        EXPECT_EQ(TextToFloat(text), c) << bytes;
+        EXPECT_EQ(std::fabs(c), 1.79769313486231E308) << bytes;
+        EXPECT_EQ(FloatToText(TextToFloat(text)), text);
+    }
 }
 
 TEST(FloatToText, ReadsBackExactlyWhereFifteenDigitsSuffice) {
@@ -317,13 +344,14 @@ TExpected ExpectedFloatText(double x) {
         }
     }
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    // Digits that would leave the range: the largest 15 within it.
+    if (exponent == 308 && digits > "179769313486231") digits = "179769313486231";
 
     TExpected e;
     std::string plain;
     plain.append(digits, 0, 1).append(".").append(digits, 1).append("e");
     plain.append(std::to_string(exponent));
-    if (std::from_chars(plain.data(), plain.data() + plain.size(), e.value).ec != std::errc())
-        e.value = kMax; // only the largest doubles round past the range
+    std::from_chars(plain.data(), plain.data() + plain.size(), e.value);
     if (x < 0) e.value = -e.value;
 
     const std::size_t whole = static_cast<std::size_t>(exponent) + 1; // for exponent >= 0

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 namespace k802 {
 namespace {
 using test::TScratchFolder;
+using namespace std::chrono_literals;
 using test::Utf8;
 namespace fs = std::filesystem;
 
@@ -528,13 +530,19 @@ TEST(ReadTextLines, LinesAcrossReadBlocks) {
     }
 }
 
-// Another program that shortens or lengthens the file while it is read leaves lines read from a
-// file that is no longer there as a whole: the reading fails, in the first block or a later one.
-TEST(ReadTextLines, FileThatChangesLengthWhileReadIsNotReadWhole) {
+// Another program that changes the file while it is read leaves lines read from a file that is
+// no longer there as a whole: the reading fails, in the first block or a later one. Its length
+// may stay the same: a rewrite in place is told by the modification time, a file put in the
+// name's place by which file the name stands for.
+TEST(ReadTextLines, FileThatChangesWhileReadIsNotReadWhole) {
     struct Row {
         const char* what;
         std::size_t lines; // of 40 bytes each
         std::function<void(const fs::path&)> change;
+    };
+    // The same bytes but one, in place.
+    const auto rewrite = [](const fs::path& f) {
+        std::fstream(f, std::ios::in | std::ios::out | std::ios::binary).seekp(100) << 'y';
     };
     const Row rows[] = {
         {"shortened", 10, [](const fs::path& f) { fs::resize_file(f, 100); }},
@@ -543,6 +551,18 @@ TEST(ReadTextLines, FileThatChangesLengthWhileReadIsNotReadWhole) {
          [](const fs::path& f) { fs::resize_file(f, 300000); }},
         {"lengthened after the first block", 20000,
          [](const fs::path& f) { std::ofstream(f, std::ios::app) << "pt 1 1\r\n"; }},
+        {"rewritten in place at the same length", 10, rewrite},
+        {"rewritten in place after the first block", 20000, rewrite},
+#ifndef _WIN32
+        // (Windows lets no file take the name of one open for reading.)
+        {"replaced by a file of the same length and time", 10,
+         [](const fs::path& f) {
+             const fs::path other = fs::path(f).concat(".new");
+             fs::copy_file(f, other);
+             fs::last_write_time(other, fs::last_write_time(f));
+             fs::rename(other, f);
+         }},
+#endif
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -550,6 +570,9 @@ TEST(ReadTextLines, FileThatChangesLengthWhileReadIsNotReadWhole) {
         std::string text;
         for (std::size_t i = 0; i < r.lines; ++i) text += std::string(38, 'x') + "\r\n";
         dir.Write(u"f.txt", text);
+        // Written a while ago, as the host's file is by the time it is read: a rewrite now has
+        // another time, however coarse the file system's clock.
+        fs::last_write_time(dir.Path(u"f.txt"), fs::last_write_time(dir.Path(u"f.txt")) - 1h);
         bool changed = false;
         EXPECT_EQ(ReadTextLines(
                       dir.Name(u"f.txt"), [](const TTextStart&) {},

@@ -98,13 +98,15 @@ TFileStatus TInFile::Open(const std::u16string& fileName) {
                    : TFileStatus::Failed;
     }
     h_ = h;
-    LARGE_INTEGER size;
-    if (GetFileType(h) == FILE_TYPE_DISK && GetFileSizeEx(h, &size)) {
+    if (GetFileType(h) == FILE_TYPE_DISK) {
+        if (!StateNow(opened_)) return TFileStatus::Failed;
+        name_ = fileName;
         sized_ = true;
-        if (size.QuadPart > 0) size_ = static_cast<std::uint64_t>(size.QuadPart);
+        size_ = opened_.size;
     }
 #else
-    const int fd = open(NativePath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+    std::string name = NativePath(fileName);
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? TFileStatus::NotFound : TFileStatus::Failed;
     fd_ = fd;
@@ -112,8 +114,33 @@ TFileStatus TInFile::Open(const std::u16string& fileName) {
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return TFileStatus::Failed;
     sized_ = S_ISREG(st.st_mode);
     if (st.st_size > 0) size_ = static_cast<std::uint64_t>(st.st_size);
+    if (sized_ && !StateNow(opened_)) return TFileStatus::Failed;
+    name_ = std::move(name);
 #endif
     return TFileStatus::Ok;
+}
+
+bool TInFile::StateNow(TFileState& state) const {
+#ifdef _WIN32
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h_, &info)) return false;
+    state.device = info.dwVolumeSerialNumber;
+    state.file = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+    state.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+    state.modified =
+        static_cast<std::int64_t>(std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 |
+                                  info.ftLastWriteTime.dwLowDateTime);
+    state.modifiedNs = 0;
+#else
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return false;
+    state.device = static_cast<std::uint64_t>(st.st_dev);
+    state.file = static_cast<std::uint64_t>(st.st_ino);
+    state.size = static_cast<std::uint64_t>(st.st_size);
+    state.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    state.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+#endif
+    return true;
 }
 
 std::ptrdiff_t TInFile::Read(unsigned char* buffer, std::size_t n) {
@@ -144,20 +171,30 @@ std::ptrdiff_t TInFile::Read(unsigned char* buffer, std::size_t n) {
 
 bool TInFile::WholeAt(std::uint64_t bytesRead) const {
     if (!sized_) return true;
-    std::uint64_t now = 0;
-#ifdef _WIN32
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(h_, &size)) return false;
-    now = static_cast<std::uint64_t>(size.QuadPart);
-#else
-    struct stat st;
-    if (fstat(fd_, &st) != 0) return false;
-    now = static_cast<std::uint64_t>(st.st_size);
-#endif
+    TFileState now;
+    if (!StateNow(now)) return false;
     // A file that says it is empty before and after, yet gives bytes, is one whose length tells
     // nothing (the kernel's own files); a file that was empty and has grown is caught by now.
-    if (size_ == 0 && now == 0) return true;
-    return bytesRead == size_ && now == bytesRead;
+    if (size_ == 0 && now.size == 0) return true;
+    // The same length is not the same file: a rewrite in place changes the modification time,
+    // and a file put in the name's place meanwhile (written beside, then renamed over it) leaves
+    // the one read intact but no longer the one the name stands for.
+    if (bytesRead != size_ || !(now == opened_)) return false;
+#ifdef _WIN32
+    HANDLE h = CreateFileW(Wide(name_), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const BOOL ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    return ok && info.dwVolumeSerialNumber == opened_.device &&
+           (std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow) == opened_.file;
+#else
+    struct stat named;
+    return stat(name_.c_str(), &named) == 0 &&
+           static_cast<std::uint64_t>(named.st_dev) == opened_.device &&
+           static_cast<std::uint64_t>(named.st_ino) == opened_.file;
+#endif
 }
 
 // ---- replacing

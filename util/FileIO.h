@@ -29,19 +29,35 @@ public:
     // Fills buffer with n bytes unless the file ends first; the number of bytes read, or -1 for
     // a read error.
     std::ptrdiff_t Read(unsigned char* buffer, std::size_t n);
-    // Whether the file was, when opened, and still is as long as the bytes read from it: another
-    // program that shortened or lengthened it meanwhile makes what was read a part of no whole.
-    // True for what has no length to compare (a pipe, a device).
+    // Whether the bytes read are the file as it stood, whole: it was, when opened, and still is
+    // as long as the bytes read from it, its modification time is still the one it had when
+    // opened, and its name still names the file that was opened. Another program that shortened
+    // or lengthened it meanwhile, rewrote it in place at the same length, or put another file in
+    // its place makes what was read a part of no whole. True for what has no length to compare
+    // (a pipe, a device).
     bool WholeAt(std::uint64_t bytesRead) const;
 
 private:
+    // What tells one state of a file from another: which file it is, its length and when it
+    // was last written, to the nanosecond where the system keeps that.
+    struct TFileState {
+        std::uint64_t device = 0, file = 0; // Windows: the volume's serial number and file ID
+        std::uint64_t size = 0;
+        std::int64_t modified = 0, modifiedNs = 0; // Windows: 100 ns units, in modified only
+        bool operator==(const TFileState&) const = default;
+    };
+    bool StateNow(TFileState& state) const;
+
 #ifdef _WIN32
     void* h_ = nullptr;
+    std::u16string name_;
 #else
     int fd_ = -1;
+    std::string name_; // the name as the system takes it, to see it still names this file
 #endif
     std::uint64_t size_ = 0;
     bool sized_ = false; // a regular file, whose length means something
+    TFileState opened_;  // the file as it was when opened
 };
 
 // The new content of a file. Open creates a file of its own beside the target, under a name no

@@ -45,7 +45,9 @@ TNumberRead<double> TryTextToFloat(std::u16string_view text);
 TNumberRead<double> TryTextToFloat(std::string_view text);
 // 15 significant digits (halves away from zero after a first rounding to 18), fixed notation for
 // magnitudes from 0.0001 below 1E15, else scientific ("1E-5", "1.5E300"); "0" for both zeros,
-// "INF", "-INF", "NAN".
+// "INF", "-INF", "NAN". The largest doubles, which 15 digits would round past the range, are
+// written as the largest 15-digit value within it, 1.79769313486231E308, so that the text
+// reads back as a number.
 std::u16string FloatToText(double value);
 // The same text written to out, which has room for kFloatTextMax units; returns its end. Units
 // past the end, within those kFloatTextMax, may have been overwritten. For callers composing

@@ -6,7 +6,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -93,35 +92,6 @@ std::int64_t SignificantDigits(const Unit* p, const Unit* end, std::int64_t digi
     return digits;
 }
 
-// Whether a number that from_chars found beyond the range is at most 1.79769313486232E308, the
-// text FloatToText writes for the largest doubles: 15 digits round them up past the range, and
-// they must still read back as the largest double rather than as an unreadable 0.
-bool IsLargestWritten(const char* p, const char* end) {
-    std::string digits;
-    long long exp10 = 0; // the number is 0.digits * 10^exp10
-    bool afterPoint = false;
-    for (; p != end && *p != 'e'; ++p) {
-        if (*p == '.') {
-            afterPoint = true;
-        } else if (digits.empty() && *p == '0') {
-            if (afterPoint) --exp10;
-        } else {
-            digits.push_back(*p);
-            if (!afterPoint) ++exp10;
-        }
-    }
-    if (p != end) {
-        long long shown = 0;
-        const char* first = p + 1;
-        if (first != end && *first == '+') ++first;
-        if (std::from_chars(first, end, shown).ec != std::errc()) return false;
-        if (shown > 1000 || shown < -1000) return false;
-        exp10 += shown;
-    }
-    while (!digits.empty() && digits.back() == '0') digits.pop_back();
-    return exp10 == 309 && !digits.empty() && digits <= "179769313486232";
-}
-
 } // namespace
 
 // Inline, so that TextToFloat keeps the struct in registers: this pass is most of its cost.
@@ -186,10 +156,6 @@ bool FromCharsFallback(const Unit* first, const Unit* end, double& value) {
     char* out = buf;
     for (const Unit* p = first; p != end; ++p) *out++ = *p == 'E' ? 'e' : static_cast<char>(*p);
     const auto result = std::from_chars(buf, out, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range && IsLargestWritten(buf, out)) {
-        value = std::numeric_limits<double>::max();
-        return true;
-    }
     return result.ec == std::errc() && result.ptr == out;
 }
 

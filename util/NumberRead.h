@@ -46,8 +46,7 @@ inline constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  
 bool ClingerFastPath(std::uint64_t significand, std::int64_t exponent, double& value);
 
 // Every other number, from its text between first and end (no blanks, no sign), by from_chars:
-// any length of digits, any exponent. False beyond the range of a double either way, except for
-// the text FloatToText writes for the largest doubles, which reads as the largest double.
+// any length of digits, any exponent. False beyond the range of a double either way.
 template <class Unit>
 bool FromCharsFallback(const Unit* first, const Unit* end, double& value);
 

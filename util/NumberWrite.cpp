@@ -39,6 +39,10 @@ void PutDigits(std::uint32_t v, int count, Char* out) {
     if (count == 1) out[0] = static_cast<Char>('0' + v);
 }
 
+// The digits of 1.79769313486231E308, the largest 15-digit value no greater than the largest
+// double.
+constexpr std::uint64_t kLargestDigits = 179769313486231;
+
 // The 15 digits of a > 0 by the general route: 18 correctly rounded significant digits first,
 // then 15 with halves away from zero, the second rounding deciding on digit 16 as the first one
 // left it. Sets digits (10^14 <= digits < 10^15) and e so that a is about digits * 10^(e - 15).
@@ -57,6 +61,9 @@ void RoundedDigits(double a, std::uint64_t& digits, int& e) {
         n = 100000000000000;
         ++e;
     }
+    // The largest doubles round up to 1.79769313486232E308, beyond the largest double, which a
+    // reader's strtod overflows: they are written as the largest 15-digit value within range.
+    if (e == 309 && n > kLargestDigits) n = kLargestDigits;
     digits = n;
 }
 

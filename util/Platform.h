@@ -1,5 +1,5 @@
 // The few calls that differ between Windows and Linux, behind plain functions: the executable's
-// path, file names, files existing and removed, a folder's lock and the Escape key.
+// path, file names, files existing and removed, and the Escape key.
 #pragma once
 
 #include <functional>
@@ -40,44 +40,6 @@ bool EscapePressed();
 // does. While a source is installed it is asked instead of the keyboard; an empty function
 // removes it.
 void SetEscapeSource(std::function<bool()> source);
-
-// Keeps a second run off a folder while this one may rewrite files in it: taken before the
-// exchange file is read, held until the run has written what it writes. The lock belongs to the
-// process and goes with it however the process ends, so a killed run never leaves the folder
-// locked.
-// Where the file system has no locks (Linux: flock refused, as on some network shares), the lock
-// is a file, k802.lock, made only if there is none and naming the run that made it: a run
-// killed before it could remove it leaves it behind, and the next run on the same machine sees
-// that its maker is gone and takes the folder over. One made on another machine cannot be
-// checked and keeps the folder busy until it is removed.
-class TFolderLock {
-public:
-    enum class TResult {
-        Held,        // this run has the folder to itself
-        Busy,        // another run holds it
-        Unavailable, // the folder cannot be locked (missing, or not ours to open); not held
-    };
-
-    TFolderLock() = default;
-    TFolderLock(const TFolderLock&) = delete;
-    TFolderLock& operator=(const TFolderLock&) = delete;
-    ~TFolderLock() { Release(); }
-
-    // folder: with or without its trailing separator; empty for the current folder.
-    TResult Take(const std::u16string& folder);
-    void Release() noexcept;
-    bool Held() const;
-
-private:
-#ifdef _WIN32
-    void* h_ = nullptr;
-#else
-    TResult TakeLockFile(const std::string& folder);
-
-    int fd_ = -1;
-    std::string lockFile_; // the lock file's name while the lock is one, else empty
-#endif
-};
 
 #ifdef _WIN32
 // The one cast between the project's UTF-16 text and the wide-character API.

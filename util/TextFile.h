@@ -28,7 +28,7 @@ enum class TReadResult {
     StoppedAtNul, // a NUL ended the text before the end: the lines after it were not handed over
     NotFound,     // there is no such file; nothing was handed over
     Failed,       // could not be opened or read whole (permission, a folder, an I/O error, the
-                  // length changed while it was read)
+                  // file changed while it was read, at the same length or not)
     OutOfMemory,  // memory ran out, in the reader or in a callback
 };
 

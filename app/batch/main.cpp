@@ -101,9 +101,9 @@ int Failure(const TForm1& form, TRunResult result, const std::u16string& folder,
         return 5;
     case TRunResult::ReadFailed:
         Error(u"could not read " + tempFile +
-              u" whole (no permission, a read error, a NUL before its end, its length "
-              u"changed while it was read, or a font name of more than 255 characters); nothing "
-              u"written");
+              u" whole (no permission, a read error, a NUL before its end, it changed while "
+              u"it was read, even at the same length, or a font name of more than 255 "
+              u"characters); nothing written");
         return 4;
     case TRunResult::OutOfMemory:
         Error(u"memory ran out; " + tempFile + u" is left as it was");
@@ -127,6 +127,10 @@ int Failure(const TForm1& form, TRunResult result, const std::u16string& folder,
               u" holds bytes that are not UTF-8; nothing written");
         return 7;
     case TRunResult::NotRedrawable: Error(NotRedrawable(form.Kept, tempFile)); return 8;
+    case TRunResult::LockFailed:
+        Error(u"could not lock " + folder +
+              u" (no k802.lock could be made there); nothing written");
+        return 5;
     default: Error(u"nothing converted; " + tempFile + u" is left as it was"); return 3;
     }
 }
@@ -302,6 +306,9 @@ int main(int argc, char** argv) {
     // A reader that went away (a closed pipe) must not turn a finished conversion into a
     // failure: what could not be printed is simply lost.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit (ulimit -f) would kill the run with SIGXFSZ half way through the command
+    // file, with no word; ignored, the write fails and the run exits 3, saying so.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         std::vector<std::u16string> args;
         for (int i = 1; i < argc; ++i) args.push_back(k802::PathText(argv[i]));

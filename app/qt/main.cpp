@@ -4,7 +4,12 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main() {
+    // A file-size limit (ulimit -f) would kill the run with SIGXFSZ half way through the command
+    // file, with no word; ignored, the write fails and the run says it could not write.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Qt wants an argument vector; the tool reads no arguments, so it gets only a program name.
     int argc = 1;
     char name[] = "k802";

@@ -3,7 +3,7 @@
 // byte, and every refusal with its exit code and the files left as they were.
 #include "ScratchFolder.h"
 
-#include "util/Platform.h"
+#include "util/FolderLock.h"
 
 #include <gtest/gtest.h>
 

@@ -82,6 +82,37 @@ TEST(BatchLoss, HugeFontNameCostsNothing) {
     EXPECT_EQ(ReadBytes(dir / "JWC_TEMP.TXT"), text);
 }
 
+// The font name in force is held once, however many texts are read under it: a name of the
+// longest length read, before 300,000 texts, converts within an address space that a copy per
+// text (some 160 MB more) would not fit in.
+TEST(BatchLoss, FontNameIsHeldOnceForAllItsTexts) {
+#ifdef K802_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory alone would not fit in the limit";
+#endif
+    constexpr int kTexts = 300000;
+    const std::string font = "cn\"$" + std::string(255, 'F') + "\r\n";
+    std::string text = CrLf({"lg0", "ly0", "lc1", "lt1", "cn1"}) + font;
+    text.reserve(text.size() + 24 * std::size_t{kTexts});
+    for (int i = 0; i < kTexts; ++i)
+        text += "ch " + std::to_string(i % 1000) + " " + std::to_string(i / 1000) + " 1 0 \"t\r\n";
+    text += "pt 1 2\r\n";
+    TScratchFolder dir;
+    WriteBytes(dir / "JWC_TEMP.TXT", text);
+    test::TProgram p;
+    p.exe = K802_BATCH;
+    p.args = {"--points", dir.Path().string()};
+    p.addressSpace = rlim_t{160} << 20;
+    p.err = dir / "err";
+    const test::TExit e = test::Run(p);
+    EXPECT_EQ(e.code, 0) << e.err;
+    const std::string answer = ReadBytes(dir / "JWC_TEMP.TXT");
+    EXPECT_EQ(answer.find(font), answer.rfind(font)); // sent once: every text has that font
+    int texts = 0;
+    for (std::size_t at = 0; (at = answer.find("\nch ", at)) != std::string::npos; ++at) ++texts;
+    EXPECT_EQ(texts, kTexts);
+    EXPECT_TRUE(answer.ends_with("\r\nci 1 2 0.2\r\n"));
+}
+
 // A UTF-16 exchange file is answered in the code page: a text with a character it cannot hold
 // fails the run (exit 7), naming the character and its line, instead of coming back as "?".
 TEST(BatchLoss, CharacterTheCommandFileCannotHoldIsNamed) {

@@ -1,8 +1,8 @@
 // k802-batch made to fail on a selection of a million points: file calls failing on cue (a
-// preloaded library), a full disk, too little memory, no permission, runs killed part way and two
-// runs at once. Whatever happens, JWC_TEMP.TXT afterwards is byte for byte either what the host
-// wrote or the complete command file, the exit status says which, and no new file is left beside
-// it once a run has got through.
+// preloaded library), a full disk, a file-size limit, too little memory, no permission, runs
+// killed part way and two runs at once. Whatever happens, JWC_TEMP.TXT afterwards is byte for
+// byte either what the host wrote or the complete command file, the exit status says which, and
+// no new file is left beside it once a run has got through.
 #include "Process.h"
 #include "ScratchFolder.h"
 
@@ -185,6 +185,32 @@ TEST(Faults, AFullDiskLeavesTheHostsFile) {
     umount(mountPoint.Path().c_str());
 }
 
+// A limit on the size of a file (ulimit -f) is a write error like a full disk: the run is not
+// killed by SIGXFSZ part way, it says it could not write and leaves the host's file.
+TEST(Faults, AFileSizeLimitIsAWriteError) {
+    const TReference& ref = Reference();
+    TTool tool;
+    for (const rlim_t limit : {rlim_t{4096}, rlim_t{1} << 20, rlim_t{ref.expected.size() - 1}}) {
+        SCOPED_TRACE(testing::Message() << "files of at most " << limit << " bytes");
+        tool.Reset();
+        TProgram p = tool.Program();
+        p.fileSize = limit;
+        const TExit e = test::Run(p);
+        EXPECT_EQ(e.signal, 0);
+        EXPECT_EQ(e.code, 3) << e.err;
+        EXPECT_EQ(e.err.rfind("k802-batch: could not write ", 0), 0u) << e.err;
+        EXPECT_TRUE(ReadBytes(tool.temp) == Original());
+        EXPECT_EQ(tool.Others(), std::vector<std::string>{});
+    }
+    // Room for the whole answer, and it is written.
+    tool.Reset();
+    TProgram p = tool.Program();
+    p.fileSize = ref.expected.size();
+    const TExit e = test::Run(p);
+    EXPECT_EQ(e.code, 0) << e.err;
+    EXPECT_TRUE(ReadBytes(tool.temp) == ref.expected);
+}
+
 TEST(Faults, TooLittleMemoryAtAnyStageLeavesTheHostsFile) {
     const TReference& ref = Reference();
     TTool tool;
@@ -357,11 +383,10 @@ std::string HostName() {
     return host;
 }
 
-// Where the file system has no locks, a lock file keeps a second run off the folder; one left
-// by a run that has ended is taken over, and none is left behind.
-TEST(Faults, WithoutLocksALockFileKeepsASecondRunOff) {
-    const std::vector<std::string> noLocks = {std::string("LD_PRELOAD=") + K802_FAULT_INJECT,
-                                              "K802_FAULT=flock:1:37"}; // ENOLCK
+// Wherever flock cannot be had for any reason but another holder (a file system without locks,
+// an I/O error), a lock file keeps a second run off the folder; one left by a run that has ended
+// is taken over, and none is left behind.
+TEST(Faults, WithoutFlockALockFileKeepsASecondRunOff) {
     const pid_t ended = fork();
     if (ended == 0) _exit(0);
     waitpid(ended, nullptr, 0);
@@ -382,34 +407,99 @@ TEST(Faults, WithoutLocksALockFileKeepsASecondRunOff) {
     };
     TTool tool;
     const fs::path lock = tool.dir / "k802.lock";
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        WriteBytes(tool.temp, CrLf({"pt 1 2"}));
-        if (r.lockFile) WriteBytes(lock, *r.lockFile);
-        const TExit e = tool.Run(noLocks);
-        EXPECT_EQ(e.code, r.exitCode) << e.err;
-        if (r.exitCode == 5) {
-            EXPECT_EQ(e.err.rfind("k802-batch: another k802 is converting in ", 0), 0u) << e.err;
-            EXPECT_EQ(ReadBytes(tool.temp), CrLf({"pt 1 2"}));
-            EXPECT_EQ(ReadBytes(lock), *r.lockFile);
-            fs::remove(lock);
-        } else {
-            EXPECT_NE(ReadBytes(tool.temp).find("ci 1 2 0.2"), std::string::npos);
+    for (const char* fault : {"flock:1:37", "flock:1:5"}) { // ENOLCK, EIO
+        const std::vector<std::string> noFlock = {std::string("LD_PRELOAD=") + K802_FAULT_INJECT,
+                                                  std::string("K802_FAULT=") + fault};
+        for (const Row& r : rows) {
+            SCOPED_TRACE(testing::Message() << fault << ", " << r.what);
+            WriteBytes(tool.temp, CrLf({"pt 1 2"}));
+            if (r.lockFile) WriteBytes(lock, *r.lockFile);
+            const TExit e = tool.Run(noFlock);
+            EXPECT_EQ(e.code, r.exitCode) << e.err;
+            if (r.exitCode == 5) {
+                EXPECT_EQ(e.err.rfind("k802-batch: another k802 is converting in ", 0), 0u)
+                    << e.err;
+                EXPECT_EQ(ReadBytes(tool.temp), CrLf({"pt 1 2"}));
+                EXPECT_EQ(ReadBytes(lock), *r.lockFile);
+                fs::remove(lock);
+            } else {
+                EXPECT_NE(ReadBytes(tool.temp).find("ci 1 2 0.2"), std::string::npos);
+            }
+            EXPECT_EQ(tool.Others(), std::vector<std::string>{});
         }
-        EXPECT_EQ(tool.Others(), std::vector<std::string>{});
-    }
 
-    // Two real runs at once: one converts, the other finds the lock file.
+        // Two real runs at once: one converts, the other finds the lock file.
+        const TReference& ref = Reference();
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(testing::Message() << fault << ", two at once " << i);
+            tool.Reset();
+            const auto [ea, eb] = tool.RunTwoAtOnce(noFlock);
+            std::vector<int> codes = {ea.code, eb.code};
+            std::sort(codes.begin(), codes.end());
+            EXPECT_EQ(codes, (std::vector<int>{0, 5})) << ea.err << eb.err;
+            EXPECT_TRUE(ReadBytes(tool.temp) == ref.expected);
+            EXPECT_EQ(tool.Others(), std::vector<std::string>{});
+        }
+    }
+}
+
+// A folder the user may write but not list cannot be flocked (the folder is opened for reading
+// to lock it); the lock file keeps the second of two runs off it all the same.
+TEST(Faults, AFolderThatCannotBeListedIsLockedByTheLockFile) {
+    if (!test::CanDropToNobody()) GTEST_SKIP() << "needs root, to run the program as nobody";
     const TReference& ref = Reference();
-    for (int i = 0; i < 5; ++i) {
+    TTool tool;
+    fs::permissions(tool.output.Path(), fs::perms::all, fs::perm_options::add);
+    for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         tool.Reset();
-        const auto [ea, eb] = tool.RunTwoAtOnce(noLocks);
+        fs::permissions(tool.temp, fs::perms::all & ~fs::perms::owner_exec &
+                                       ~fs::perms::group_exec & ~fs::perms::others_exec);
+        fs::permissions(tool.dir.Path(), fs::perms::all & ~fs::perms::owner_read &
+                                             ~fs::perms::group_read & ~fs::perms::others_read);
+        TProgram a = tool.Program(), b = tool.Program();
+        a.unprivileged = b.unprivileged = true;
+        b.out += "2";
+        b.err += "2";
+        const pid_t pa = test::Start(a), pb = test::Start(b);
+        const TExit ea = test::Wait(pa, a), eb = test::Wait(pb, b);
+        fs::permissions(tool.dir.Path(), fs::perms::all);
         std::vector<int> codes = {ea.code, eb.code};
         std::sort(codes.begin(), codes.end());
         EXPECT_EQ(codes, (std::vector<int>{0, 5})) << ea.err << eb.err;
         EXPECT_TRUE(ReadBytes(tool.temp) == ref.expected);
         EXPECT_EQ(tool.Others(), std::vector<std::string>{});
+    }
+}
+
+// Where neither flock nor the lock file can be had, nothing is read or written: unlocked, two
+// runs with different choices could both report success with one conversion lost.
+TEST(Faults, AFolderThatCannotBeLockedIsLeftAlone) {
+    struct Row {
+        const char* what;
+        void (*make)(const fs::path& lock);
+    };
+    const Row rows[] = {
+        {"k802.lock a folder", [](const fs::path& lock) { fs::create_directory(lock); }},
+        {"k802.lock a dangling link",
+         [](const fs::path& lock) { fs::create_symlink("nowhere", lock); }},
+    };
+    TTool tool;
+    const fs::path lock = tool.dir / "k802.lock";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        WriteBytes(tool.temp, CrLf({"pt 1 2"}));
+        r.make(lock);
+        const TExit e = tool.Run(
+            {std::string("LD_PRELOAD=") + K802_FAULT_INJECT, "K802_FAULT=flock:1:5"}); // EIO
+        EXPECT_EQ(e.code, 5) << e.err;
+        EXPECT_EQ(e.err.rfind("k802-batch: could not lock ", 0), 0u) << e.err;
+        EXPECT_NE(e.err.find("k802.lock"), std::string::npos) << e.err;
+        EXPECT_EQ(e.out, "");
+        EXPECT_EQ(ReadBytes(tool.temp), CrLf({"pt 1 2"}));
+        EXPECT_EQ(tool.Others(), std::vector<std::string>{"k802.lock"});
+        EXPECT_TRUE(test::Exists(lock));
+        fs::remove(lock);
     }
 }
 
