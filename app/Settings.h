@@ -2,6 +2,8 @@
 // and the user's last confirmed choices from one run to the next.
 #pragma once
 
+#include "exchange/EntityRules.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,7 +18,7 @@ namespace k802 {
 inline constexpr int kMaxLineType = 50;
 // The width of the circles: -1 the host's current width, else 0..kMaxWidth.
 inline constexpr int kMinWidth = -1;
-inline constexpr int kMaxWidth = 30000;
+inline constexpr int kMaxWidth = kMaxLineWidth;
 // The radius range of the circles, and the bounds as a user writes them (not in the 1E-6 form of
 // the settings file).
 inline constexpr double kMinRadius = 0.000001;

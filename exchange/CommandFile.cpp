@@ -14,7 +14,7 @@
 namespace k802 {
 
 using command::PutLine;
-using command::TLine;
+using command::TComposer;
 
 void TJGdata::S_Init() {
     ResetAttributeMemory();
@@ -26,7 +26,7 @@ void TJGdata::SendMem(const std::u16string& s) {
 
 void TJGdata::S_Comment(const std::u16string& s) {
     Guarded(*this, [&] {
-        TLine line("h#");
+        TComposer line("h#");
         line.Add(s);
         PutLine(*this, line);
     });

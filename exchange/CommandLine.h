@@ -6,7 +6,7 @@
 #include "exchange/JwwGaibu.h"
 
 #include "util/LineBuffer.h"
-#include "util/LineText.h"
+#include "util/LineToWrite.h"
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
 
@@ -25,7 +25,7 @@ namespace k802::command {
 struct TRealSlot {
     std::uint64_t bits;
     std::uint8_t size; // 0: empty
-    char text[23];     // FloatToText writes at most 22 characters
+    char text[kFloatTextLongest];
 };
 
 inline const TRealSlot& RealText(double v) {
@@ -46,19 +46,19 @@ inline const TRealSlot& RealText(double v) {
 // One command line being composed: as ASCII bytes while every character is ASCII, which is every
 // line but a text's with characters of its own, and as UTF-16 from the first other character on.
 // It stays in a buffer on the stack while it fits; only long texts spill.
-class TLine {
+class TComposer {
 public:
-    TLine() = default;
-    explicit TLine(std::string_view keyword) { Add(keyword); }
+    TComposer() = default;
+    explicit TComposer(std::string_view keyword) { Add(keyword); }
     // A keyword written in the code: copied as a whole.
     template <size_t N>
-    explicit TLine(const char (&keyword)[N]) {
+    explicit TComposer(const char (&keyword)[N]) {
         static_assert(N - 1 <= kSmall);
         std::memcpy(small_, keyword, N - 1);
         n_ = N - 1;
     }
-    TLine(const TLine&) = delete;
-    TLine& operator=(const TLine&) = delete;
+    TComposer(const TComposer&) = delete;
+    TComposer& operator=(const TComposer&) = delete;
 
     // ASCII only.
     void Add(std::string_view ascii) {
@@ -140,7 +140,7 @@ public:
     }
 
     // The line as composed so far, valid until it is next changed.
-    operator TLineText() const {
+    operator TLineToWrite() const {
         if (wide_) return std::u16string_view(text_);
         return Ascii();
     }
@@ -174,7 +174,7 @@ private:
 // Stores a command line: straight into the command file when one is being streamed, else into
 // the next slot of the buffer. The count is raised only once the line is stored, so a failed
 // allocation leaves the buffer as it was.
-inline void PutLine(TJGdata& jg, TLineText line) {
+inline void PutLine(TJGdata& jg, TLineToWrite line) {
     const int n = std::max(jg.t_MemN, 0) + 1;
     if (TTextFileWriter* stream = jg.t_Stream.Writer()) {
         stream->Line(line);

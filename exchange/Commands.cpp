@@ -17,7 +17,7 @@
 namespace k802 {
 
 using command::PutLine;
-using command::TLine;
+using command::TComposer;
 
 namespace {
 
@@ -28,7 +28,7 @@ template <class T, class V, size_t N, class Add>
 bool SendOnChange(TJGdata& jg, bool& due, T& sent, const V& value, const char (&keyword)[N],
                   Add add) {
     if (!due && value == sent) return false;
-    TLine line(keyword);
+    TComposer line(keyword);
     add(line);
     PutLine(jg, line);
     sent = value;
@@ -40,7 +40,7 @@ bool SendOnChange(TJGdata& jg, bool& due, T& sent, const V& value, const char (&
 // the kinds that take one.
 template <size_t N>
 void SendNumbers(TJGdata& jg, const char (&keyword)[N], std::initializer_list<double> values) {
-    TLine line(keyword);
+    TComposer line(keyword);
     for (const double v : values) line.Real(v);
     PutLine(jg, line);
 }
@@ -48,7 +48,7 @@ void SendNumbers(TJGdata& jg, const char (&keyword)[N], std::initializer_list<do
 template <size_t N>
 void SendNumbers(TJGdata& jg, const char (&keyword)[N], std::initializer_list<double> values,
                  int code) {
-    TLine line(keyword);
+    TComposer line(keyword);
     for (const double v : values) line.Real(v);
     line.Int(code);
     PutLine(jg, line);
@@ -63,21 +63,22 @@ void TJGdata::S_LGrp(int lgrp) {
         // The host treats a layer number as relative to the group: after a new group the layer
         // has to be sent again, even if its number is the same.
         if (SendOnChange(*this, w_FlgLGrp, w_LGrp, lgrp, "lg",
-                         [&](TLine& line) { line.Hex(lgrp); }))
+                         [&](TComposer& line) { line.Hex(lgrp); }))
             w_FlgLay = true;
     });
 }
 
 void TJGdata::S_Lay(int lay) {
     Guarded(*this, [&] {
-        SendOnChange(*this, w_FlgLay, w_Lay, lay, "ly", [&](TLine& line) { line.Hex(lay); });
+        SendOnChange(*this, w_FlgLay, w_Lay, lay, "ly", [&](TComposer& line) { line.Hex(lay); });
     });
 }
 
 void TJGdata::S_Col(int col, int mode) {
     Guarded(*this, [&] {
         if (mode == 1) col = GetColorItems(col);
-        if (SendOnChange(*this, w_FlgCol, w_Col, col, "lc", [&](TLine& line) { line.Glued(col); }))
+        if (SendOnChange(*this, w_FlgCol, w_Col, col, "lc",
+                         [&](TComposer& line) { line.Glued(col); }))
             w_FlgSCol = false;
     });
 }
@@ -85,7 +86,7 @@ void TJGdata::S_Col(int col, int mode) {
 void TJGdata::S_Ltp(int ltp, int mode) {
     Guarded(*this, [&] {
         if (mode == 1) ltp = GetLtypeItems(ltp);
-        SendOnChange(*this, w_FlgLtp, w_Ltp, ltp, "lt", [&](TLine& line) { line.Glued(ltp); });
+        SendOnChange(*this, w_FlgLtp, w_Ltp, ltp, "lt", [&](TComposer& line) { line.Glued(ltp); });
     });
 }
 
@@ -94,7 +95,7 @@ void TJGdata::S_Wid(int wid) {
         // A host that sent no width gets none back: its drawing may not know widths at all.
         if (!WidF) return;
         wid = ValidWidth(wid, CurWid);
-        SendOnChange(*this, w_FlgWid, w_Wid, wid, "lw", [&](TLine& line) { line.Glued(wid); });
+        SendOnChange(*this, w_FlgWid, w_Wid, wid, "lw", [&](TComposer& line) { line.Glued(wid); });
     });
 }
 
@@ -106,7 +107,7 @@ void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode)
         const bool sizesDiffer =
             s.mjs == 0 && (s.mw != w_MjsW || s.mh != w_MjsH || s.md != w_MjsD || s.col != w_MjsC);
         if (!w_FlgMjs && s.mjs == w_Mjs && !sizesDiffer) return;
-        TLine line("cn");
+        TComposer line("cn");
         if (s.mjs == 0) {
             line.Add('0');
             for (const double v : {s.mw, s.mh, s.md, static_cast<double>(s.col)}) line.Real(v);
@@ -126,7 +127,7 @@ void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode)
 void TJGdata::S_Mbs(int mbs) {
     Guarded(*this, [&] {
         mbs = ValidTextCode(mbs);
-        SendOnChange(*this, w_FlgMbs, w_Mbs, mbs, "cc", [&](TLine& line) { line.Glued(mbs); });
+        SendOnChange(*this, w_FlgMbs, w_Mbs, mbs, "cc", [&](TComposer& line) { line.Glued(mbs); });
     });
 }
 
@@ -134,14 +135,16 @@ void TJGdata::S_Font(const std::u16string& fnt) {
     Guarded(*this, [&] {
         // The quote turns the host's token separator off, so a font name may hold blanks.
         const std::u16string& font = FontOrCurrent(fnt, CurFont);
-        SendOnChange(*this, w_FlgFont, w_Font, font, "cn\"$", [&](TLine& line) { line.Add(font); });
+        SendOnChange(*this, w_FlgFont, w_Font, font, "cn\"$",
+                     [&](TComposer& line) { line.Add(font); });
     });
 }
 
 void TJGdata::S_PCol(int col, int mode) {
     Guarded(*this, [&] {
         if (mode == 1) col = GetColorItems(col);
-        SendOnChange(*this, w_FlgPCol, w_PtCol, col, "pn", [&](TLine& line) { line.Glued(col); });
+        SendOnChange(*this, w_FlgPCol, w_PtCol, col, "pn",
+                     [&](TComposer& line) { line.Glued(col); });
     });
 }
 
@@ -151,7 +154,7 @@ void TJGdata::S_SCol(int col) {
         // "lc10 c" sets the line colour to 10 as well, so it is due whenever another line colour
         // was sent last, even when the RGB value is unchanged.
         if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
-        TLine line("lc10");
+        TComposer line("lc10");
         line.Int(col);
         PutLine(*this, line);
         w_SlCol = col;
@@ -168,7 +171,7 @@ void TJGdata::S_SCol(int col) {
 void TJGdata::S_SColRGB(int r, int g, int b) {
     Guarded(*this, [&] {
         const int c = SolidColourOf(r, g, b);
-        SendOnChange(*this, w_FlgSCol, w_SlCol, c, "lc10", [&](TLine& line) { line.Int(c); });
+        SendOnChange(*this, w_FlgSCol, w_SlCol, c, "lc10", [&](TComposer& line) { line.Int(c); });
     });
 }
 
@@ -234,7 +237,7 @@ void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, const s
         static constexpr std::string_view keywords[] = {"ch", "cv", "cs", "cr", "co",
                                                         "cp", "ct", "ck", "cz", "c2"};
         if (!DrawsText(x2, y2, m)) return;
-        TLine line(keywords[ValidTextKind(no)]);
+        TComposer line(keywords[ValidTextKind(no)]);
         line.Real(x1);
         line.Real(y1);
         line.Real(x2);
@@ -248,7 +251,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
                     double tx2, double ty2, const std::u16string& m) {
     Guarded(*this, [&] {
         if (!DrawsDim(lx1, ly1, lx2, ly2, tx2, ty2)) return;
-        TLine text("cs");
+        TComposer text("cs");
         text.Real(tx1);
         text.Real(ty1);
         text.Real(tx2);
@@ -258,7 +261,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         } else {
             text.TextToken(m);
         }
-        TLine dimLine;
+        TComposer dimLine;
         dimLine.Real(lx1);
         dimLine.Real(ly1);
         dimLine.Real(lx2);

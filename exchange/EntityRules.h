@@ -35,10 +35,13 @@ inline bool SolidCornersCoincide(double ax, double ay, double bx, double by) {
 
 // ---- values that are corrected where they are set and where they are sent
 
-// A width of -1 means the host's current one; a width outside 0..30000 becomes 0.
+// The widest line the host takes.
+inline constexpr int kMaxLineWidth = 30000;
+
+// A width of -1 means the host's current one; a width outside 0..kMaxLineWidth becomes 0.
 inline int ValidWidth(int wid, int current) {
     if (wid == -1) wid = current;
-    return wid < 0 || wid > 30000 ? 0 : wid;
+    return wid < 0 || wid > kMaxLineWidth ? 0 : wid;
 }
 
 // The attribute bits as the "z" lines carry them: z5 includes what z4 says, so z4 only counts

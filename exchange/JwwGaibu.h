@@ -221,6 +221,8 @@ struct TJGdataAccess; // the tests' window onto the private working attributes
 template <class Unit>
 class TTempParser; // the reader's record rules, which set the working attributes
 
+// Every field has its default from DataInit, which the constructor runs, and nowhere else; RGB
+// starts cleared and DataInit leaves it alone.
 class TJGdata {
     friend struct TJGdataAccess;
     template <class Unit>
@@ -229,113 +231,113 @@ class TJGdata {
     // Working attributes: while the exchange file is read, the running attributes stamped into
     // each new entity (the flags mark a first occurrence); after S_Init, the writer's memory of
     // the last value sent (the flags force the next command).
-    bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true,
-         w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
-    int w_IPNo = 0;
-    int w_LGrp = 0, w_Lay = 0;
-    int w_Col = 1;
-    int w_Ltp = 1;
-    int w_Wid = 0;
-    int w_Mjs = 1;
-    double w_MjsW = 2.0, w_MjsH = 2.0, w_MjsD = 0.0;
-    int w_MjsC = 1;
-    int w_Mbs = 0;
+    bool w_FlgLGrp, w_FlgLay, w_FlgCol, w_FlgLtp, w_FlgWid, w_FlgMjs, w_FlgMbs, w_FlgFont,
+        w_FlgPCol, w_FlgSCol;
+    int w_IPNo;
+    int w_LGrp, w_Lay;
+    int w_Col;
+    int w_Ltp;
+    int w_Wid;
+    int w_Mjs;
+    double w_MjsW, w_MjsH, w_MjsD;
+    int w_MjsC;
+    int w_Mbs;
     TSharedText w_Font; // shared with every text stamped with it, not copied into each
-    int w_Attr = 0;
-    int w_CrvNo = 0;
-    bool w_CrvFl = false, w_DimFl = false;
-    int w_PtCol = 1;
-    int w_SlCol = 0;
+    int w_Attr;
+    int w_CrvNo;
+    bool w_CrvFl, w_DimFl;
+    int w_PtCol;
+    int w_SlCol;
     // The reader's place in the file: the number of the line being parsed, from 1, and of a
     // dimension line held for its "cs" text (0: none).
-    int r_LineNo = 0, r_HeldLine = 0;
+    int r_LineNo, r_HeldLine;
 
 public:
-    bool MojiCode = false;              // the exchange file was UTF-8, so the command file is too
-    double Jikukaku = 0.0;              // "hk"
-    std::u16string ZumenFile;           // "file="
-    std::array<double, 16> LGrpScale{}; // "hs", by layer group
-    double ZumenXsize = 0, ZumenYsize = 0; // "hzs"
-    std::array<TJwwMojisyu, 11> Mojisyu{}; // text styles 1..10 ("hcw", "hch", "hcd", "hcc")
-    std::array<int, 356> RGB{};            // "hrgb"; DataInit leaves it alone
-    bool Zusun = false;                    // "bz" was read
-    double AreaX1 = 0, AreaY1 = 0, AreaX2 = 0, AreaY2 = 0; // "hn"
-    int CurLGrp = 0, CurLay = 0; // the host's current settings: the first of each in the file
-    int CurCol = 1, CurLtp = 1, CurWid = 0;
-    int CurMjs = 1;
-    double CurMjsW = 2.0, CurMjsH = 2.0, CurMjsD = 0.0;
-    int CurMjsC = 1;
+    bool MojiCode;                       // the exchange file was UTF-8, so the command file is too
+    double Jikukaku;                     // "hk"
+    std::u16string ZumenFile;            // "file="
+    std::array<double, 16> LGrpScale;    // "hs", by layer group
+    double ZumenXsize, ZumenYsize;       // "hzs"
+    std::array<TJwwMojisyu, 11> Mojisyu; // text styles 1..10 ("hcw", "hch", "hcd", "hcc")
+    std::array<int, 356> RGB{};          // "hrgb"; DataInit leaves it alone
+    bool Zusun;                          // "bz" was read
+    double AreaX1, AreaY1, AreaX2, AreaY2; // "hn"
+    int CurLGrp, CurLay; // the host's current settings: the first of each in the file
+    int CurCol, CurLtp, CurWid;
+    int CurMjs;
+    double CurMjsW, CurMjsH, CurMjsD;
+    int CurMjsC;
     std::u16string CurFont;
     std::vector<TJwwIndPoint> IPoints; // 100 entries, 1..99 from "hp"
-    int IPointN = 0;
-    bool WidF = false;                    // an "lw" record was read: widths are written back
+    int IPointN;
+    bool WidF;                            // an "lw" record was read: widths are written back
     std::vector<int> LGrpStat;            // 16, from "lg"
     std::vector<std::u16string> LGrpName; // 16, from "lgn"
     std::vector<int> LayStat;             // 256 at LGrp * 16 + Lay, from "ly"
     std::vector<std::u16string> LayName;  // 256, from "lyn"
 
-    int EntN = 0;
+    int EntN;
     std::vector<TJwwEntNo> EntNo; // every stored entity once, in storing order
-    int EntLineN = 0;
+    int EntLineN;
     std::vector<TJwwEntLine> EntLine;
     TJwwEntLine EntSunLine; // the line of a dimension, held from "msg" to its "cs"
-    int EntCircN = 0;
+    int EntCircN;
     std::vector<TJwwEntCircle> EntCirc;
-    int EntArcN = 0;
+    int EntArcN;
     std::vector<TJwwEntArc> EntArc;
-    int EntTextN = 0;
+    int EntTextN;
     std::vector<TJwwEntText> EntText;
-    int EntPntN = 0;
+    int EntPntN;
     std::vector<TJwwEntPnt> EntPnt;
-    int EntMarkN = 0;
+    int EntMarkN;
     std::vector<TJwwEntMark> EntMark;
-    int EntDimN = 0;
+    int EntDimN;
     std::vector<TJwwEntDim> EntDim;
-    int EntBlkN = 0;
+    int EntBlkN;
     std::vector<TJwwEntBlk> EntBlk;
-    int EntSld2N = 0;
+    int EntSld2N;
     std::vector<TJwwEntSld2> EntSld2;
-    int EntSld3N = 0;
+    int EntSld3N;
     std::vector<TJwwEntSld3> EntSld3;
-    int EntSld4N = 0;
+    int EntSld4N;
     std::vector<TJwwEntSld4> EntSld4;
-    int EntSldCN = 0;
+    int EntSldCN;
     std::vector<TJwwEntSldC> EntSldC;
-    int EntSldEN = 0;
+    int EntSldEN;
     std::vector<TJwwEntSldC> EntSldE; // the "se" solids (kind 13)
-    int EntSldON = 0;
+    int EntSldON;
     std::vector<TJwwEntSldD> EntSldO;
-    int EntSldGN = 0;
+    int EntSldGN;
     std::vector<TJwwEntSldD> EntSldG;
 
-    int t_MemN = 0;
+    int t_MemN;
     TLineBuffer t_Mem;       // command lines waiting for SaveTempFile
     TCommandStream t_Stream; // where the lines go instead, from StreamTempFile to SaveTempFile
-    int t_StopN = 0;         // how often StopJwwGaibu abandoned the lines gathered
+    int t_StopN;             // how often StopJwwGaibu abandoned the lines gathered
     // Asked by the re-emission every hundred entries (S_EntAllp: once per curve block too): true
     // abandons the lines gathered, as StopJwwGaibu does. Empty, the re-emission runs to its end.
     // The tool gives it the Escape key's state; the store itself reads no keyboard.
     std::function<bool()> StopTest;
-    int t_PLineN = 0;
+    int t_PLineN;
     std::vector<TJwwPLine> t_PLine; // polyline segments; length always t_PLineN
 
-    int aCol = 0, aSCol = 0; // display colour of the colour last set by A_Col/A_Mjs/A_PCol, A_SCol
+    int aCol, aSCol; // display colour of the colour last set by A_Col/A_Mjs/A_PCol, A_SCol
 
-    TTempRead TempRead = TTempRead::None; // how the last OpenTempFile went
+    TTempRead TempRead; // how the last OpenTempFile went
     // The first line of the last OpenTempFile, counted from 1, that the reader could not take as
     // written, though it read it by its rules all the same: in a record drawn again, a number
     // that is not one in full (read as 0 or in part); a line that looks like an entity record or
     // a plain line but that no rule took whole; a dimension line its text never came for. 0
     // when there was none. Written back, such a line would be a guess.
-    int TempGuessLine = 0;
+    int TempGuessLine;
     // The first line of the last OpenTempFile, a UTF-8 file, that holds bytes that are not UTF-8
     // (read as U+FFFD); 0 when there was none.
-    int TempNotUtf8Line = 0;
+    int TempNotUtf8Line;
     // Set whenever an operation had to leave something out because memory ran out: an entity not
     // stored, a command line not buffered, a line of the exchange file not parsed. Only DataInit
     // clears it. A store or command buffer marked so is incomplete, and SaveTempFile refuses to
     // write it: "hd" would delete objects that the file then does not draw again.
-    bool OutOfMemory = false;
+    bool OutOfMemory;
     // Set by a SaveTempFile that wrote nothing because a text holds a character the command
     // file's encoding cannot: the first such character (a code point), else 0. Written as
     // anything else, the text would come back altered.

@@ -87,7 +87,7 @@ public:
 
     // Before the first line: whether the file is UTF-8, whose lines are then checked.
     void Start(bool utf8) { utf8_ = utf8; }
-    void Parse(const TTextLine& line) {
+    void Parse(const TLineRead& line) {
         ++lineNo_;
         if (line.HasBytes() && AllAscii(line.Bytes())) return bytes_.Parse(line.Bytes());
         // Only a line with a non-ASCII byte can hold a byte that is not UTF-8.
@@ -115,7 +115,7 @@ bool LoadTempText(TJGdata& g, TFileParser& parser, Read read) {
             parser.Start(g.MojiCode);
             ReserveForRecords(g, start);
         },
-        [&parser](const TTextLine& line) { parser.Parse(line); });
+        [&parser](const TLineRead& line) { parser.Parse(line); });
     switch (result) {
     case TReadResult::Read:
         TTempParser<char>::EndOfFile(g);

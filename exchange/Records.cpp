@@ -16,6 +16,55 @@ using namespace std::string_view_literals;
 using namespace records;
 
 namespace {
+
+// Thrown by a record rule for a record no host writes (a font name longer than kMaxFontName):
+// the reading ends as failed.
+struct TUnreadableRecord {};
+
+// Token 0 from index i to its end; empty when it is shorter.
+template <class Unit>
+std::basic_string_view<Unit> From(std::basic_string_view<Unit> s, size_t i) {
+    return i < s.size() ? s.substr(i) : std::basic_string_view<Unit>();
+}
+
+// Up to n units from index i; empty for n <= 0 or i beyond the end.
+template <class Unit>
+std::basic_string_view<Unit> Mid(std::basic_string_view<Unit> s, size_t i, std::ptrdiff_t n) {
+    if (n <= 0 || i >= s.size()) return {};
+    return s.substr(i, static_cast<size_t>(n));
+}
+
+// Keywords are ASCII, and so are the units they are compared with where a line is read as bytes.
+template <class Unit>
+bool StartsWith(std::basic_string_view<Unit> s, std::string_view keyword) {
+    if (s.size() < keyword.size()) return false;
+    // Keywords are a few characters long: a loop costs less than a call to memcmp.
+    for (size_t i = 0; i < keyword.size(); ++i)
+        if (s[i] != static_cast<Unit>(keyword[i])) return false;
+    return true;
+}
+
+template <class Unit>
+bool Same(std::basic_string_view<Unit> s, std::string_view keyword) {
+    return s.size() == keyword.size() && StartsWith(s, keyword);
+}
+
+// Where keyword first occurs in s, or npos.
+template <class Unit>
+size_t Find(std::basic_string_view<Unit> s, std::string_view keyword) {
+    if constexpr (sizeof(Unit) == 1) return s.find(keyword);
+    Unit units[16];
+    if (keyword.size() > std::size(units)) return std::string_view::npos;
+    std::copy(keyword.begin(), keyword.end(), units);
+    return s.find(std::basic_string_view<Unit>(units, keyword.size()));
+}
+
+// A token as text: the line's own text, or its ASCII bytes widened.
+template <class Unit>
+std::u16string AsText(std::basic_string_view<Unit> s) {
+    return std::u16string(s.begin(), s.end());
+}
+
 // The table's tests, named short so that each row fits a line.
 constexpr TKeyTest kIs = TKeyTest::Equals, kBegins = TKeyTest::BeginsWith,
                    kHas = TKeyTest::Contains, kAnyKey = TKeyTest::Anything;

@@ -185,7 +185,7 @@ void CheckAsciiLines(const TJGdata& g, int from) {
     for (int i = std::max(from, 0); i < g.t_MemN; ++i) {
         const auto at = static_cast<std::size_t>(i);
         const std::u16string text = g.t_Mem[at];
-        const TLineText line = g.t_Mem.Line(at);
+        const TLineToWrite line = g.t_Mem.Line(at);
         if (!line.Wide())
             Check(std::u16string(line.Ascii().begin(), line.Ascii().end()) == text,
                   "a line's ASCII bytes are not its text");

@@ -43,7 +43,7 @@ void ExpectSame(const TLineBuffer& b, const TModel& m) {
     for (std::size_t i = 0; i < m.length + 2; ++i) {
         const std::u16string want = i < m.lines.size() ? m.lines[i] : std::u16string();
         ASSERT_TRUE(b[i] == want) << "line " << i << " of " << m.lines.size();
-        const TLineText line = b.Line(i);
+        const TLineToWrite line = b.Line(i);
         ASSERT_EQ(line.Wide(), !AllAscii(want)) << "line " << i;
         const std::u16string held = line.Wide()
                                         ? std::u16string(line.Text())

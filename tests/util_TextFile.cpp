@@ -825,7 +825,7 @@ TEST(SaveTextLines, RefusesACharacterTheEncodingCannotHold) {
         // Line by line, with a line after the refused one that is never asked for.
         std::size_t asked = 0;
         first = 1;
-        const auto line = [&](std::size_t i) -> TLineText {
+        const auto line = [&](std::size_t i) -> TLineToWrite {
             asked = i + 1;
             return i < row.lines.size() ? std::u16string_view(row.lines[i]) : u"ci 0 0 1";
         };

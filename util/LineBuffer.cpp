@@ -44,12 +44,12 @@ TLineBuffer::TSpan TLineBuffer::Locate(std::size_t i) const {
 }
 
 std::u16string TLineBuffer::operator[](std::size_t i) const {
-    const TLineText line = Line(i);
+    const TLineToWrite line = Line(i);
     if (line.Wide()) return std::u16string(line.Text());
     return std::u16string(line.Ascii().begin(), line.Ascii().end());
 }
 
-TLineText TLineBuffer::Line(std::size_t i) const {
+TLineToWrite TLineBuffer::Line(std::size_t i) const {
     if (i >= ends_.size()) return {};
     const TSpan span = Locate(i);
     if (!span.wide) return std::string_view(span.bytes, span.size);
@@ -111,7 +111,7 @@ char* TLineBuffer::Place(std::size_t i, std::size_t size, bool wide) {
     return blocks_.back().bytes.get() + at;
 }
 
-void TLineBuffer::Set(std::size_t i, TLineText line) {
+void TLineBuffer::Set(std::size_t i, TLineToWrite line) {
     if (!line.Wide()) {
         const std::string_view ascii = line.Ascii();
         char* const out = Place(i, ascii.size(), false);

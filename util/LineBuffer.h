@@ -6,7 +6,7 @@
 // any other character keeps its UTF-16 units, two bytes each, and a flag in its offset says so.
 #pragma once
 
-#include "util/LineText.h"
+#include "util/LineToWrite.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,12 +38,12 @@ public:
     // Line i as it is held, valid until the buffer is next changed: ASCII bytes whenever every
     // character of it is ASCII (an empty line and one past the stored lines included), so that a
     // writer can copy them out as they are, else its UTF-16 units.
-    TLineText Line(std::size_t i) const;
+    TLineToWrite Line(std::size_t i) const;
 
     // Stores line as line i, lengthening the buffer to i + 1 if it is shorter; a wide line whose
     // characters are all ASCII is held as bytes. Throws std::bad_alloc or std::length_error,
     // leaving the buffer as it was.
-    void Set(std::size_t i, TLineText line);
+    void Set(std::size_t i, TLineToWrite line);
 
     // Sets the length; lines from n on are dropped. Never throws.
     void resize(std::size_t n) noexcept;

@@ -53,6 +53,8 @@ std::u16string FloatToText(double value);
 // past the end, within those kFloatTextMax, may have been overwritten. For callers composing
 // many numbers into a line of their own, without a text allocated per number.
 constexpr int kFloatTextMax = 32;
+// The longest text FloatToText writes: 22 units, as "-1.23456789012345E-308".
+constexpr int kFloatTextLongest = 22;
 char16_t* FloatToText(double value, char16_t* out);
 // The same in ASCII bytes, for a caller composing bytes.
 char* FloatToText(double value, char* out);

@@ -155,7 +155,8 @@ Char* WriteFloat(double value, Char* out) {
     if (!ShortDigits(std::fabs(value), n, e)) RoundedDigits(std::fabs(value), n, e);
     const int k = SignificantDigits(n); // d_k is the last digit that is not 0
 
-    // All 15 digits are written, zeros and all, and the end set after d_k: at most 22 units.
+    // All 15 digits are written, zeros and all, and the end set after d_k: at most
+    // kFloatTextLongest units.
     Char* o = out;
     if (value < 0) *o++ = '-';
     if (e > 15 || e < -3) {

@@ -18,7 +18,7 @@ namespace k802 {
 namespace {
 
 using TStartSink = std::function<void(const TTextStart&)>;
-using TLineSink = std::function<void(const TTextLine&)>;
+using TLineSink = std::function<void(const TLineRead&)>;
 using TTextSink = std::function<void(std::u16string_view)>;
 
 // What may follow the NUL that ends a text without anything being left unread: more NULs and
@@ -252,12 +252,12 @@ private:
     struct TByteLine {
         const TLineSplitter* self;
         void operator()(std::string_view bytes) const {
-            self->line_(TTextLine(bytes, self->asciiAsIs_, &DecodeLine, self));
+            self->line_(TLineRead(bytes, self->asciiAsIs_, &DecodeLine, self));
         }
     };
     struct TUnitLine {
         const TLineSplitter* self;
-        void operator()(std::u16string_view text) const { self->line_(TTextLine(text)); }
+        void operator()(std::u16string_view text) const { self->line_(TLineRead(text)); }
     };
     TByteLine ByteLine() const { return {this}; }
     TUnitLine TextLine() const { return {this}; }
@@ -349,7 +349,7 @@ struct TLoadSinks {
                   // Growing as it goes works too.
               }
           }),
-          line([&load](const TTextLine& text) { load.lines.emplace_back(text.Text()); }) {}
+          line([&load](const TLineRead& text) { load.lines.emplace_back(text.Text()); }) {}
 
     const TStartSink start;
     const TLineSink line;
@@ -364,7 +364,7 @@ TReadResult ReadTextLines(const std::u16string& fileName, const TStartSink& star
 
 TReadResult ReadTextLines(const std::u16string& fileName, const TStartSink& start,
                           const TTextSink& line) {
-    return ReadLines(fileName, start, [&line](const TTextLine& l) { line(l.Text()); });
+    return ReadLines(fileName, start, [&line](const TLineRead& l) { line(l.Text()); });
 }
 
 TReadResult ReadTextLines(std::string_view bytes, std::size_t block, const TStartSink& start,
@@ -392,7 +392,7 @@ TReadResult ReadTextLines(std::string_view bytes, std::size_t block, const TStar
 TReadResult ReadTextLines(std::string_view bytes, std::size_t block, const TStartSink& start,
                           const TTextSink& line) {
     return ReadTextLines(bytes, block, start,
-                         TLineSink([&line](const TTextLine& l) { line(l.Text()); }));
+                         TLineSink([&line](const TLineRead& l) { line(l.Text()); }));
 }
 
 TTextLoad LoadTextLines(const std::u16string& fileName) {
@@ -427,7 +427,7 @@ bool SaveTextLines(const std::u16string& fileName, const std::vector<std::u16str
 }
 
 bool SaveTextLines(const std::u16string& fileName, std::size_t count,
-                   const std::function<TLineText(std::size_t)>& line, bool utf8,
+                   const std::function<TLineToWrite(std::size_t)>& line, bool utf8,
                    char32_t* unencodable) {
     if (unencodable) *unencodable = 0;
     TTextFileWriter out;

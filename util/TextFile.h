@@ -2,7 +2,7 @@
 #pragma once
 
 #include "util/AnsiCodePage.h"
-#include "util/LineText.h"
+#include "util/LineToWrite.h"
 #include "util/Unicode.h"
 
 #include <cstddef>
@@ -62,12 +62,12 @@ struct TTextStart {
 // which every ASCII byte stands for its own character and starts no other: a line whose bytes are
 // all ASCII is then its own text, and a reader can take it as it is without decoding it. The views
 // last for the call only.
-class TTextLine {
+class TLineRead {
 public:
     using TDecoder = std::u16string_view (*)(const void* context, std::string_view bytes);
 
-    explicit TTextLine(std::u16string_view text) : text_(text), decoded_(true) {}
-    TTextLine(std::string_view bytes, bool asciiAsIs, TDecoder decoder, const void* context)
+    explicit TLineRead(std::u16string_view text) : text_(text), decoded_(true) {}
+    TLineRead(std::string_view bytes, bool asciiAsIs, TDecoder decoder, const void* context)
         : bytes_(bytes), asciiAsIs_(asciiAsIs), decoder_(decoder), context_(context) {}
 
     // Whether Bytes holds the line's bytes, to be read as above.
@@ -97,7 +97,7 @@ private:
 // OutOfMemory, any other as Failed.
 TReadResult ReadTextLines(const std::u16string& fileName,
                           const std::function<void(const TTextStart&)>& start,
-                          const std::function<void(const TTextLine&)>& line);
+                          const std::function<void(const TLineRead&)>& line);
 // The same with each line handed over as its text.
 TReadResult ReadTextLines(const std::u16string& fileName,
                           const std::function<void(const TTextStart&)>& start,
@@ -109,7 +109,7 @@ TReadResult ReadTextLines(const std::u16string& fileName,
 // for a file when a callback throws.
 TReadResult ReadTextLines(std::string_view bytes, std::size_t block,
                           const std::function<void(const TTextStart&)>& start,
-                          const std::function<void(const TTextLine&)>& line);
+                          const std::function<void(const TLineRead&)>& line);
 TReadResult ReadTextLines(std::string_view bytes, std::size_t block,
                           const std::function<void(const TTextStart&)>& start,
                           const std::function<void(std::u16string_view)>& line);
@@ -129,7 +129,7 @@ bool SaveTextLines(const std::u16string& fileName, const std::vector<std::u16str
 // bytes are written as they are wherever ASCII stands for itself. The
 // text is encoded and written a chunk at a time, never held whole.
 bool SaveTextLines(const std::u16string& fileName, std::size_t count,
-                   const std::function<TLineText(std::size_t)>& line, bool utf8,
+                   const std::function<TLineToWrite(std::size_t)>& line, bool utf8,
                    char32_t* unencodable = nullptr);
 
 class TReplacement;
@@ -155,7 +155,7 @@ public:
     bool Open(const std::u16string& fileName, bool utf8);
     // One line and its CR LF. A CR, LF or NUL inside the line is written as a blank, so that the
     // line reads back as one line.
-    void Line(TLineText line) {
+    void Line(TLineToWrite line) {
         if (line.Wide())
             Text(line.Text());
         else

@@ -11,23 +11,23 @@
 namespace k802 {
 
 // A view: the characters belong to whoever made it and must outlive it.
-class TLineText {
+class TLineToWrite {
 public:
-    constexpr TLineText() noexcept = default;
+    constexpr TLineToWrite() noexcept = default;
     // Bytes the caller knows to be ASCII.
-    constexpr TLineText(std::string_view ascii) noexcept
+    constexpr TLineToWrite(std::string_view ascii) noexcept
         : data_(ascii.data()), size_(ascii.size()) {}
     // Any text; it may be ASCII all the same.
-    constexpr TLineText(std::u16string_view text) noexcept
+    constexpr TLineToWrite(std::u16string_view text) noexcept
         : data_(text.data()), size_(text.size() | kWide) {}
     // Literals and strings of either kind, which reach the views above only through a second
     // conversion.
     template <class T>
     requires std::is_convertible_v<const T&, std::string_view>
-    constexpr TLineText(const T& ascii) noexcept : TLineText(std::string_view(ascii)) {}
+    constexpr TLineToWrite(const T& ascii) noexcept : TLineToWrite(std::string_view(ascii)) {}
     template <class T>
     requires std::is_convertible_v<const T&, std::u16string_view>
-    constexpr TLineText(const T& text) noexcept : TLineText(std::u16string_view(text)) {}
+    constexpr TLineToWrite(const T& text) noexcept : TLineToWrite(std::u16string_view(text)) {}
 
     constexpr bool Wide() const noexcept { return (size_ & kWide) != 0; }
     // The bytes of a line that is not Wide.
