@@ -82,41 +82,34 @@ struct TLayoutRow {
 inline constexpr int kClientWidth = 455;
 inline constexpr int kClientHeight = 238;
 
-// Parents come before their children; within a parent, rows are in tab order.
+// Parents come before their children; within a parent, rows are in tab order. Kinds and
+// alignments are named without their type, in a namespace of the table's own.
+namespace layout {
+using enum TControlKind;
+using enum TAlign;
+// clang-format off
 inline constexpr TLayoutRow kLayout[] = {
-    {IDC_PANEL1, IDC_NONE, TControlKind::Panel, "Panel1", 0, 0, 455, 197, u"", &kFormFont,
-     TAlign::Default, kPlain, nullptr, 0},
-    {IDC_LABEL1, IDC_PANEL1, TControlKind::Label, "Label1", 1, 1, 453, 33,
-     u"◆点／点マーカを円に変換します◆", &kTitleFont, TAlign::Centre, kPlain, &kFormColour, 0},
-    {IDC_MEMO1, IDC_PANEL1, TControlKind::Memo, "Memo1", 272, 40, 177, 137, u"", &kFormFont,
-     TAlign::Default, kPlain, &kMemoColour, 0},
-    {IDC_GROUPBOX1, IDC_PANEL1, TControlKind::GroupBox, "GroupBox1", 8, 40, 249, 49,
-     u"対象図形(&E)", &kFormFont, TAlign::Default, kPlain, nullptr, 0},
-    {IDC_CHECKBOX1, IDC_GROUPBOX1, TControlKind::CheckBox, "CheckBox1", 24, 20, 57, 17, u"点",
-     &kFormFont, TAlign::Default, kPlain, nullptr, 0},
-    {IDC_CHECKBOX2, IDC_GROUPBOX1, TControlKind::CheckBox, "CheckBox2", 128, 20, 97, 17,
-     u"点マーカ", &kFormFont, TAlign::Default, kPlain, nullptr, 0},
-    {IDC_GROUPBOX2, IDC_PANEL1, TControlKind::GroupBox, "GroupBox2", 8, 96, 249, 81,
-     u"作図タイプ(&S)", &kFormFont, TAlign::Default, kPlain, nullptr, 0},
-    {IDC_LABEL4, IDC_GROUPBOX2, TControlKind::Label, "Label4", 8, 24, 30, 16, u"線種", &kFormFont,
-     TAlign::Default, kPlain, nullptr, 0},
-    {IDC_COMBOBOX1, IDC_GROUPBOX2, TControlKind::ComboBox, "ComboBox1", 56, 24, 129, 24, u"",
-     &kFormFont, TAlign::Default, kNoInputMethod, nullptr, 0},
-    {IDC_LABEL3, IDC_GROUPBOX2, TControlKind::Label, "Label3", 8, 52, 38, 16, u"半径：", &kFormFont,
-     TAlign::Default, kPlain, nullptr, 0},
-    {IDC_EDIT1, IDC_GROUPBOX2, TControlKind::Edit, "Edit1", 56, 49, 129, 24, u"", &kFormFont,
-     TAlign::Default, kNoInputMethod, nullptr, 16},
-    {IDC_LABEL2, IDC_GROUPBOX2, TControlKind::Label, "Label2", 188, 53, 52, 16, u"図寸mm",
-     &kFormFont, TAlign::Default, kPlain, nullptr, 0},
-    {IDC_LABELM, IDC_PANEL1, TControlKind::Label, "LabelM", 1, 180, 453, 16, u"LabelM", &kFormFont,
-     TAlign::TopCentre, kLiteralText, nullptr, 0},
-    {IDC_PANEL2, IDC_NONE, TControlKind::Panel, "Panel2", 0, 197, 455, 41, u"", &kFormFont,
-     TAlign::Default, kPlain, nullptr, 0},
-    {IDC_BUTTON1, IDC_PANEL2, TControlKind::Button, "Button1", 4, 4, 85, 35, u"ＯＫ (&Y)",
-     &kFormFont, TAlign::Default, kDefaultButton, nullptr, 0},
-    {IDC_BUTTON2, IDC_PANEL2, TControlKind::Button, "Button2", 100, 4, 130, 35, u"キャンセル (&N)",
-     &kFormFont, TAlign::Default, kPlain, nullptr, 0},
+    // id,        parent,        kind,     name,        x,   y,   w,   h,   text, font, align, flags, fill, maxLength
+    {IDC_PANEL1,    IDC_NONE,      Panel,    "Panel1",    0,   0,   455, 197, u"",                               &kFormFont,  Default,   kPlain,         nullptr,      0},
+    {IDC_LABEL1,    IDC_PANEL1,    Label,    "Label1",    1,   1,   453, 33,  u"◆点／点マーカを円に変換します◆", &kTitleFont, Centre,    kPlain,         &kFormColour, 0},
+    {IDC_MEMO1,     IDC_PANEL1,    Memo,     "Memo1",     272, 40,  177, 137, u"",                               &kFormFont,  Default,   kPlain,         &kMemoColour, 0},
+    {IDC_GROUPBOX1, IDC_PANEL1,    GroupBox, "GroupBox1", 8,   40,  249, 49,  u"対象図形(&E)",                   &kFormFont,  Default,   kPlain,         nullptr,      0},
+    {IDC_CHECKBOX1, IDC_GROUPBOX1, CheckBox, "CheckBox1", 24,  20,  57,  17,  u"点",                             &kFormFont,  Default,   kPlain,         nullptr,      0},
+    {IDC_CHECKBOX2, IDC_GROUPBOX1, CheckBox, "CheckBox2", 128, 20,  97,  17,  u"点マーカ",                       &kFormFont,  Default,   kPlain,         nullptr,      0},
+    {IDC_GROUPBOX2, IDC_PANEL1,    GroupBox, "GroupBox2", 8,   96,  249, 81,  u"作図タイプ(&S)",                 &kFormFont,  Default,   kPlain,         nullptr,      0},
+    {IDC_LABEL4,    IDC_GROUPBOX2, Label,    "Label4",    8,   24,  30,  16,  u"線種",                           &kFormFont,  Default,   kPlain,         nullptr,      0},
+    {IDC_COMBOBOX1, IDC_GROUPBOX2, ComboBox, "ComboBox1", 56,  24,  129, 24,  u"",                               &kFormFont,  Default,   kNoInputMethod, nullptr,      0},
+    {IDC_LABEL3,    IDC_GROUPBOX2, Label,    "Label3",    8,   52,  38,  16,  u"半径：",                         &kFormFont,  Default,   kPlain,         nullptr,      0},
+    {IDC_EDIT1,     IDC_GROUPBOX2, Edit,     "Edit1",     56,  49,  129, 24,  u"",                               &kFormFont,  Default,   kNoInputMethod, nullptr,      16},
+    {IDC_LABEL2,    IDC_GROUPBOX2, Label,    "Label2",    188, 53,  52,  16,  u"図寸mm",                         &kFormFont,  Default,   kPlain,         nullptr,      0},
+    {IDC_LABELM,    IDC_PANEL1,    Label,    "LabelM",    1,   180, 453, 16,  u"LabelM",                         &kFormFont,  TopCentre, kLiteralText,   nullptr,      0},
+    {IDC_PANEL2,    IDC_NONE,      Panel,    "Panel2",    0,   197, 455, 41,  u"",                               &kFormFont,  Default,   kPlain,         nullptr,      0},
+    {IDC_BUTTON1,   IDC_PANEL2,    Button,   "Button1",   4,   4,   85,  35,  u"ＯＫ (&Y)",                      &kFormFont,  Default,   kDefaultButton, nullptr,      0},
+    {IDC_BUTTON2,   IDC_PANEL2,    Button,   "Button2",   100, 4,   130, 35,  u"キャンセル (&N)",                &kFormFont,  Default,   kPlain,         nullptr,      0},
 };
+// clang-format on
+} // namespace layout
+using layout::kLayout;
 
 // Index of a control's row; -1 for the window itself and for an id the table lacks. Indexes
 // rather than pointers, so that the check below stays a constant expression under the sanitizers.

@@ -366,11 +366,11 @@ public:
     // Releases the 23 dynamic arrays and sets their counts (and IPointN) to 0, so that no count
     // is left naming elements that are gone; every other field stays.
     void DataFree();
-    // Appends the order entry (a_yn, a_no).
+    // Appends the order entry (a_yn, a_no), growing the order list by the block rule; when
+    // memory runs out the list stays as it was and OutOfMemory is set.
     void SetEntNo(int a_yn, int a_no);
-    // Stamps the working attributes into at.
+    // Stamps the working attributes (w_IPNo, w_LGrp, w_Lay, w_Col, w_Ltp, w_Wid, w_Attr) into at.
     void SetEntAttr(TJwwEntAttr& at) const;
-    // a1 := a2, all seven fields.
     static void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
 
     // ---- codes

@@ -5,6 +5,8 @@
 #include "util/Path.h"
 #include "util/Unicode.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #ifdef _WIN32
@@ -77,6 +79,32 @@ std::u16string ExePath() {
 
 std::u16string ExeFolder() {
     return FolderOf(ExePath());
+}
+
+std::u16string StartFolder([[maybe_unused]] const char* argv0) {
+#ifdef _WIN32
+    return ExeFolder();
+#else
+    const std::string name = argv0 != nullptr ? argv0 : "";
+    if (name.find('/') != std::string::npos) return PathText(name.substr(0, name.rfind('/') + 1));
+    if (!name.empty()) {
+        const char* path = std::getenv("PATH");
+        const std::string dirs = path != nullptr ? path : "";
+        for (size_t from = 0; from <= dirs.size();) {
+            const size_t colon = std::min(dirs.find(':', from), dirs.size());
+            // An empty entry is the current folder.
+            const std::string dir =
+                colon == from ? std::string("./") : dirs.substr(from, colon - from).append("/");
+            struct stat st;
+            const std::string candidate = std::string(dir).append(name);
+            if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                access(candidate.c_str(), X_OK) == 0)
+                return PathText(dir);
+            from = colon + 1;
+        }
+    }
+    return ExeFolder();
+#endif
 }
 
 std::string NativePath(const std::u16string& name) {

@@ -11,6 +11,11 @@ namespace k802 {
 std::u16string ExePath();
 // Folder of the running executable with its trailing separator ("" if it cannot be found).
 std::u16string ExeFolder();
+// The folder of the path a program was started by (argv0, its argv[0]), with its trailing
+// separator: the link's folder when it was started through a symbolic link, which is where a user
+// who made the link keeps the tool's files. A bare name was found on the PATH, whose folders are
+// searched the same way; failing all that, and always on Windows, ExeFolder.
+std::u16string StartFolder(const char* argv0);
 
 // A file name in the form the system's file API takes. On Linux a name is bytes: UTF-8 as a rule,
 // but any bytes may occur, so a byte that is not part of UTF-8 travels inside the text as the

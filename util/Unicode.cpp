@@ -151,4 +151,18 @@ std::string TextToUtf8(std::u16string_view text) {
     }
 }
 
+std::u16string CharacterText(char32_t c) {
+    if (c >= 0x10000 && c <= 0x10FFFF)
+        return {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
+                static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return u"\uFFFD";
+    return std::u16string(1, static_cast<char16_t>(c));
+}
+
+std::u16string CodePointName(char32_t c) {
+    std::u16string hex;
+    for (; c != 0 || hex.size() < 4; c >>= 4) hex.insert(hex.begin(), u"0123456789ABCDEF"[c & 0xF]);
+    return u"U+" + hex;
+}
+
 } // namespace k802

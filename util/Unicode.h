@@ -44,4 +44,9 @@ char32_t AppendUtf8(std::string& out, std::u16string_view text);
 std::u16string Utf8ToText(std::string_view bytes);
 std::string TextToUtf8(std::u16string_view text);
 
+// One character as a text (a lone surrogate, or a value beyond Unicode, as U+FFFD), and its name
+// as U+ and at least four hexadecimal digits, for the messages that name it.
+std::u16string CharacterText(char32_t c);
+std::u16string CodePointName(char32_t c);
+
 } // namespace k802

@@ -4,12 +4,14 @@
 
 #include "BatchText.h"
 #include "app/Form1.h"
+#include "app/batch/ExitStatus.h"
 #include "app/batch/Options.h"
 #include "util/Console.h"
 #include "util/MyFunc.h"
 #include "util/Path.h"
 #include "util/Platform.h"
 #include "util/TextFile.h"
+#include "util/Unicode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,9 +22,6 @@
 
 #ifndef _WIN32
 #include <csignal>
-#include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace k802 {
@@ -50,8 +49,10 @@ public:
     bool MarkersChecked() const override { return markers; }
     void SetRadiusText(const std::u16string& text) override { radius = text; }
     std::u16string RadiusText() const override { return radius; }
-    // What the form would show, k802-batch says in its own words.
-    void ShowMessage(std::u16string_view, TMessageIcon) override {}
+    // What the form would show, k802-batch says in its own words; the last text is kept to tell
+    // which it was.
+    std::u16string message;
+    void ShowMessage(std::u16string_view text, TMessageIcon) override { message = text; }
     void FocusPoints() override {}
     void FocusRadius() override {}
     void MoveWindow(int, int) override {}
@@ -92,47 +93,49 @@ std::u16string NotRedrawable(const TNotRedrawable& kept, const std::u16string& t
            u"k802.bat keep them out of the selection; nothing written";
 }
 
-// The exit status and message of a run that did not write the complete command file.
+constexpr int Exit(TExitStatus status) {
+    return static_cast<int>(status);
+}
+
+// What k802-batch says of a run that did not write the complete command file; the status it
+// then exits with is ExitStatusOf(result).
+std::u16string FailureMessage(const TForm1& form, TRunResult result, const std::u16string& folder,
+                              const std::u16string& tempFile) {
+    switch (result) {
+    case TRunResult::Busy: return u"another k802 is converting in " + folder + u"; nothing written";
+    case TRunResult::LockFailed:
+        return u"could not lock " + folder +
+               u" (no k802.lock could be made there); nothing written";
+    case TRunResult::Missing: return u"no JWC_TEMP.TXT in " + folder;
+    case TRunResult::ReadFailed:
+        return u"could not read " + tempFile +
+               u" whole (no permission, a read error, a NUL before its end, it changed while it "
+               u"was read, even at the same length, or a font name of more than 255 characters); "
+               u"nothing written";
+    case TRunResult::NotAsWritten:
+        return u"could not read line " + IntToText(form.BadLine) + u" of " + tempFile +
+               u" as written (a number that is not one in full, or a record with a count of "
+               u"fields no host writes); nothing written";
+    case TRunResult::OutOfMemory: return u"memory ran out; " + tempFile + u" is left as it was";
+    case TRunResult::WriteFailed: return u"could not write " + tempFile + u"; it is left as it was";
+    case TRunResult::NothingToConvert:
+        return u"no point or point marker of the chosen kinds in " + tempFile +
+               u"; it is left exactly as the host wrote it";
+    case TRunResult::Unencodable: return Unencodable(form.BadChar, tempFile);
+    case TRunResult::NotUtf8:
+        return u"line " + IntToText(form.BadLine) + u" of " + tempFile +
+               u" holds bytes that are not UTF-8; nothing written";
+    case TRunResult::NotRedrawable: return NotRedrawable(form.Kept, tempFile);
+    default: return u"nothing converted; " + tempFile + u" is left as it was";
+    }
+}
+
 int Failure(const TForm1& form, TRunResult result, const std::u16string& folder,
             const std::u16string& tempFile) {
-    switch (result) {
-    case TRunResult::Busy:
-        Error(u"another k802 is converting in " + folder + u"; nothing written");
-        return 5;
-    case TRunResult::ReadFailed:
-        Error(u"could not read " + tempFile +
-              u" whole (no permission, a read error, a NUL before its end, it changed while "
-              u"it was read, even at the same length, or a font name of more than 255 "
-              u"characters); nothing written");
-        return 4;
-    case TRunResult::OutOfMemory:
-        Error(u"memory ran out; " + tempFile + u" is left as it was");
-        return 3;
-    case TRunResult::WriteFailed:
-        Error(u"could not write " + tempFile + u"; it is left as it was");
-        return 3;
-    case TRunResult::NothingToConvert:
-        Error(u"no point or point marker of the chosen kinds in " + tempFile +
-              u"; it is left exactly as the host wrote it");
-        return 6;
-    case TRunResult::Unencodable: Error(Unencodable(form.BadChar, tempFile)); return 7;
-    case TRunResult::Missing: Error(u"no JWC_TEMP.TXT in " + folder); return 2;
-    case TRunResult::NotAsWritten:
-        Error(u"could not read line " + IntToText(form.BadLine) + u" of " + tempFile +
-              u" as written (a number that is not one in full, or a record with a count of "
-              u"fields no host writes); nothing written");
-        return 4;
-    case TRunResult::NotUtf8:
-        Error(u"line " + IntToText(form.BadLine) + u" of " + tempFile +
-              u" holds bytes that are not UTF-8; nothing written");
-        return 7;
-    case TRunResult::NotRedrawable: Error(NotRedrawable(form.Kept, tempFile)); return 8;
-    case TRunResult::LockFailed:
-        Error(u"could not lock " + folder +
-              u" (no k802.lock could be made there); nothing written");
-        return 5;
-    default: Error(u"nothing converted; " + tempFile + u" is left as it was"); return 3;
-    }
+    Error(FailureMessage(form, result, folder, tempFile));
+    // A result that wrote nothing but maps to success would be a lie; none does.
+    const TExitStatus status = ExitStatusOf(result);
+    return Exit(status == TExitStatus::Converted ? TExitStatus::WriteFailed : status);
 }
 
 // What k802-batch says of a settings line that was not as the window writes it, where the line
@@ -199,23 +202,23 @@ int RunBatch(const std::vector<std::u16string>& args, const std::u16string& prog
         if (parse.showUsage) PrintLine(stderr, kUsage);
         // GNU's way: the reason, then where to read how the command line goes.
         PrintLine(stderr, u"Try 'k802-batch --help'.");
-        return 2;
+        return Exit(TExitStatus::BadStart);
     }
     const TBatchOptions& options = parse.options;
     if (options.help) {
         PrintLine(stdout, kUsage);
         PrintLine(stdout, u"\n" + std::u16string(kHelp));
-        return 0;
+        return Exit(TExitStatus::Converted);
     }
     if (options.version) {
         PrintLine(stdout, u"k802-batch " + std::u16string(kVersion));
-        return 0;
+        return Exit(TExitStatus::Converted);
     }
     for (const std::u16string& note : parse.notes) Error(note);
 
     if (options.folder && !options.folder->empty() && !IsFolder(*options.folder)) {
         Error(*options.folder + u": no such folder");
-        return 2;
+        return Exit(TExitStatus::BadStart);
     }
     const std::u16string folder = WithSeparator(options.folder ? *options.folder : programFolder);
 
@@ -225,11 +228,6 @@ int RunBatch(const std::vector<std::u16string>& args, const std::u16string& prog
     // The settings are the window's: k802.dat beside this program, whatever its own name.
     TForm1 form(view, programFolder + u"k802", folder);
     const std::u16string tempFile = form.TempFile();
-    if (!ExistsFile(tempFile)) {
-        Error(u"no JWC_TEMP.TXT in " + folder);
-        return 2;
-    }
-
     form.FormShow();
     if (form.Result != TRunResult::None) return Failure(form, form.Result, folder, tempFile);
     for (const TSettingsNote& note : form.DatNotes)
@@ -242,10 +240,15 @@ int RunBatch(const std::vector<std::u16string>& args, const std::u16string& prog
     if (options.radius) view.radius = *options.radius;
     form.Button1Click();
     if (!view.closeRequested) {
+        // The options' radius was read by the window's own rule, and k802.dat's is one it wrote.
+        if (view.message == kBadRadius) {
+            Error(u"the radius " + view.radius + u" is not a number above 0; nothing written");
+            return Exit(TExitStatus::BadStart);
+        }
         // The window's own message names its check boxes; here the choices come from elsewhere.
         Error(u"neither points nor markers chosen (by the options or k802.dat); give --points or "
               u"--markers; nothing written");
-        return 1;
+        return Exit(TExitStatus::NothingChosen);
     }
 
     const int points = form.ch1 ? form.JG->EntPntN : 0;
@@ -256,36 +259,8 @@ int RunBatch(const std::vector<std::u16string>& args, const std::u16string& prog
     // Only now, with the file in place, is there anything to report.
     PrintLine(stdout, u"k802-batch: " + Plural(points, u"point") + u" and " +
                           Plural(markers, u"point marker") + u" became circles; wrote " + tempFile);
-    return 0;
+    return Exit(TExitStatus::Converted);
 }
-
-#ifndef _WIN32
-// The folder of the path this program was started by, with its trailing separator: the link's
-// folder when it was started through a symbolic link, which is where a user who made the link
-// keeps the tool's files. A bare name was found on the PATH, whose folders are searched the same
-// way; failing all that, the folder of the executable itself.
-std::u16string StartFolder(const char* argv0) {
-    const std::string name = argv0 != nullptr ? argv0 : "";
-    if (name.find('/') != std::string::npos) return PathText(name.substr(0, name.rfind('/') + 1));
-    if (!name.empty()) {
-        const char* path = std::getenv("PATH");
-        std::string dirs = path != nullptr ? path : "";
-        for (size_t from = 0; from <= dirs.size();) {
-            const size_t colon = std::min(dirs.find(':', from), dirs.size());
-            // An empty entry is the current folder.
-            const std::string dir =
-                colon == from ? std::string("./") : dirs.substr(from, colon - from).append("/");
-            struct stat st;
-            const std::string candidate = std::string(dir).append(name);
-            if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                access(candidate.c_str(), X_OK) == 0)
-                return PathText(dir);
-            from = colon + 1;
-        }
-    }
-    return ExeFolder();
-}
-#endif
 
 } // namespace
 } // namespace k802
@@ -295,7 +270,7 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<std::u16string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
     try {
-        return k802::RunBatch(args, k802::ExeFolder());
+        return k802::RunBatch(args, k802::StartFolder(nullptr));
     } catch (...) {
         std::fputs("k802-batch: memory ran out; nothing written\n", stderr);
         return 3;

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 // Controls are children of the window itself, placed at their parent's origin plus their own
 // position: group boxes do not pass WM_COMMAND or WM_CTLCOLOR* on to the window, and with one
@@ -508,6 +509,30 @@ void TMainWindow::FocusRadius() {
     SendMessageW(edit, EM_SETSEL, 0, -1);
 }
 
+namespace {
+
+// The work area (the screen less the task bar) of every monitor, for the placement rule to
+// choose among.
+std::vector<TScreenRect> WorkAreas() {
+    std::vector<TScreenRect> areas;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+            MONITORINFO info{};
+            info.cbSize = sizeof info;
+            if (GetMonitorInfoW(monitor, &info)) {
+                const RECT& w = info.rcWork;
+                reinterpret_cast<std::vector<TScreenRect>*>(data)->push_back(
+                    {w.left, w.top, w.right, w.bottom});
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
+} // namespace
+
 void TMainWindow::MoveWindow(int left, int top) {
     // The position in k802.dat is the frame's top left corner in screen pixels as this program
     // sees them, aware of each monitor's DPI: the one coordinate system all monitors share,
@@ -515,24 +540,15 @@ void TMainWindow::MoveWindow(int left, int top) {
     // monitor's scale to convert with, and the monitor is what the position decides.)
     //
     // A position saved on a monitor since removed, or typed into k802.dat, would open the window
-    // where nobody can reach it while the host waits for it. Unless some monitor shows part of
-    // it, it goes onto the nearest monitor's work area. A window that lands on a monitor of
-    // another DPI takes that DPI's size there, and is placed once more at that size.
+    // where nobody can reach it while the host waits for it. Unless some work area shows part
+    // of it, it goes onto the nearest one (the placement rule, as on Linux). A window that lands on
+    // a monitor of another DPI takes that DPI's size there, and is placed once more at that size.
     for (int pass = 0; pass < 2; ++pass) {
         RECT r{};
         GetWindowRect(hwnd_, &r);
         const SIZE before{r.right - r.left, r.bottom - r.top};
         const TScreenRect saved{left, top, left + before.cx, top + before.cy};
-        TScreenRect placed = saved;
-        const RECT asked{saved.left, saved.top, saved.right, saved.bottom};
-        if (MonitorFromRect(&asked, MONITOR_DEFAULTTONULL) == nullptr) {
-            MONITORINFO info{};
-            info.cbSize = sizeof info;
-            if (GetMonitorInfoW(MonitorFromRect(&asked, MONITOR_DEFAULTTONEAREST), &info)) {
-                const RECT& w = info.rcWork;
-                placed = PlaceWindow(saved, {{w.left, w.top, w.right, w.bottom}});
-            }
-        }
+        const TScreenRect placed = PlaceWindow(saved, WorkAreas());
         SetWindowPos(hwnd_, nullptr, placed.left, placed.top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         // A hidden window may not be told of its new DPI (WM_DPICHANGED), so it asks.
