@@ -554,6 +554,60 @@ void TTextFileWriter::Text(std::u16string_view text) {
     Put("\r\n", 2);
 }
 
+void TTextFileWriter::Encoded(const TEncodedLines& lines) {
+    if (!ok_ || unencodable_ != 0) return;
+    const std::string_view bytes = lines.Bytes();
+    // A large piece goes to the file as it lies rather than through the chunk.
+    if (bytes.size() >= kChunk / 4) {
+        Flush();
+        if (ok_) ok_ = file_->Write(bytes.data(), bytes.size());
+    } else {
+        Put(bytes.data(), bytes.size());
+    }
+    unencodable_ = lines.Unencodable();
+}
+
+void TEncodedLines::Start(bool utf8) {
+    bytes_.clear();
+    utf8_ = utf8;
+    asciiAsIs_ = utf8 || AnsiTable().utf8 || AnsiTable().asciiIdentity;
+    unencodable_ = 0;
+}
+
+void TEncodedLines::Line(TLineToWrite line) {
+    if (unencodable_ != 0) return;
+    if (line.Wide()) return Text(line.Text());
+    const std::string_view ascii = line.Ascii();
+    if (!asciiAsIs_) {
+        widened_.assign(ascii.begin(), ascii.end());
+        return Text(widened_);
+    }
+    const std::size_t at = bytes_.size();
+    bytes_.append(ascii);
+    BlankBreaks(bytes_.data() + at, bytes_.data() + bytes_.size());
+    bytes_.append("\r\n", 2);
+}
+
+void TEncodedLines::Text(std::u16string_view text) {
+    if (std::any_of(text.begin(), text.end(), IsBreakUnit)) {
+        blanked_.assign(text);
+        std::replace_if(blanked_.begin(), blanked_.end(), IsBreakUnit, u' ');
+        text = blanked_;
+    }
+    const std::size_t at = bytes_.size();
+    if (asciiAsIs_ && IsAscii(text)) {
+        bytes_.resize(at + text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) bytes_[at + i] = static_cast<char>(text[i]);
+    } else {
+        unencodable_ = utf8_ ? AppendUtf8(bytes_, text) : AppendAnsi(bytes_, text);
+        if (unencodable_ != 0) {
+            bytes_.resize(at);
+            return;
+        }
+    }
+    bytes_.append("\r\n", 2);
+}
+
 void TTextFileWriter::Restart() {
     fill_ = 0;
     unencodable_ = 0; // it was in a line now dropped

@@ -134,6 +134,31 @@ bool SaveTextLines(const std::u16string& fileName, std::size_t count,
 
 class TReplacement;
 
+// Lines encoded into memory as TTextFileWriter writes them, for a writer that makes a file's lines
+// in pieces, perhaps on several threads, and hands each piece to TTextFileWriter::Encoded in
+// order. A character the encoding cannot hold is kept out as the file writer keeps it out: the
+// first one is remembered (Unencodable), its line and every later one are dropped. Memory running
+// out comes out as std::bad_alloc.
+class TEncodedLines {
+public:
+    // Empties it, for lines in UTF-8 or in the ANSI code page; what it allocated stays for reuse.
+    void Start(bool utf8);
+    // One line and its CR LF, a CR, LF or NUL inside it written as a blank.
+    void Line(TLineToWrite line);
+    std::string_view Bytes() const { return bytes_; }
+    char32_t Unencodable() const { return unencodable_; }
+
+private:
+    void Text(std::u16string_view text);
+
+    std::string bytes_;
+    bool utf8_ = false;
+    bool asciiAsIs_ = false;
+    char32_t unencodable_ = 0;
+    std::u16string widened_;
+    std::u16string blanked_;
+};
+
 // A text file written line by line as the lines are made, in the form SaveTextLines writes: each
 // line is encoded into a chunk of memory, and a full chunk goes to the new file, which replaces the
 // old one in one step on Commit (TReplacement). Nothing is held but the chunk. After a failure
@@ -161,6 +186,9 @@ public:
         else
             Ascii(line.Ascii());
     }
+    // Lines encoded beforehand (TEncodedLines), in the order they are to stand in the file: the
+    // same as handing them to Line one by one.
+    void Encoded(const TEncodedLines& lines);
     // Drops every line written so far: the file begins again.
     void Restart();
     // Writes what is left and puts the file in place; true when it is. False, and the old file as

@@ -31,13 +31,13 @@ using test::WriteBytes;
 // A selection of every kind the store holds; redrawable: only what the tool may answer, without
 // curves, dimensions and solids.
 std::string Selection(bool redrawable = false) {
-    std::string text = CrLf(
-        {"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "lg0", "ly0", "lc1", "lt1", "lw2",
-         "cn$\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E",
-         "ch 0 0 1 0 \"\x89\x7E\x82\xC9\x95\xCF\x8A\xB7\x82\xB7\x82\xE9\x93\x5F"});
+    std::string text =
+        CrLf({"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "lg0", "ly0", "lc1", "lt1", "lw2",
+              "cn$\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E",
+              "ch 0 0 1 0 \"\x89\x7E\x82\xC9\x95\xCF\x8A\xB7\x82\xB7\x82\xE9\x93\x5F"});
     if (!redrawable)
-        text += CrLf({"pl", "0 0 1 0", "1 0 1 1", "#", "msg", "0 0 5 0", "cs 0 1 1 0 \"", "lc10 255",
-                      "sl 0 0 1 0 1 1"});
+        text += CrLf({"pl", "0 0 1 0", "1 0 1 1", "#", "msg", "0 0 5 0", "cs 0 1 1 0 \"",
+                      "lc10 255", "sl 0 0 1 0 1 1"});
     text += CrLf({"0 0 1 0", "1 0 1 1", "pn3"});
     for (int i = 0; i < 1200; ++i) text += "pt " + std::to_string(i) + " 0.5\r\n";
     for (int i = 0; i < 1100; ++i) text += "pt " + std::to_string(i) + " 9 1 0 3\r\n";
@@ -146,6 +146,59 @@ TEST(OutOfMemory, ComposingOrSavingNeverWritesPartOfTheFile) {
             << "a new file left beside the old one at " << n;
         return saved && !test::AllocationFailed();
     });
+}
+
+// The same with the order list written in pieces of a few entries on helper threads, as a large
+// store is: memory runs out in a helper composing a piece, in the thread that puts the pieces
+// into the file or the buffer, or when a helper is started (it then is not, and the others do its
+// share). Pieces made before the failure may be in the buffer; the file is never written.
+TEST(OutOfMemory, ComposingInPiecesOnThreadsNeverWritesPartOfTheFile) {
+    TScratchFolder dir;
+    const std::u16string file = (dir / "JWC_TEMP.TXT").u16string();
+    const std::string original = Selection();
+    WriteBytes(dir / "JWC_TEMP.TXT", original);
+    TJGdata source;
+    ASSERT_TRUE(source.OpenTempFile(file));
+    source.Sharing.threads = 3;
+    source.Sharing.writeFrom = 0;
+    source.Sharing.writePiece = 50;
+    const auto compose = [&](TJGdata& jg, bool stream) {
+        jg.S_Init();
+        if (stream) jg.StreamTempFile(file);
+        jg.SendMem(u"hd");
+        jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+        return jg.SaveTempFile(file);
+    };
+    TJGdata plain = source;
+    ASSERT_TRUE(compose(plain, false));
+    const std::string expected = ReadBytes(dir / "JWC_TEMP.TXT");
+    WriteBytes(dir / "JWC_TEMP.TXT", original);
+
+    for (const bool stream : {true, false}) {
+        SCOPED_TRACE(stream ? "streamed" : "buffered");
+        SweepUntilThrough([&](long n) {
+            TJGdata jg = source;
+            bool saved = false;
+            {
+                TOutOfMemoryAfter limit(n);
+                saved = compose(jg, stream);
+            }
+            const std::string now = ReadBytes(dir / "JWC_TEMP.TXT");
+            if (saved) {
+                EXPECT_EQ(now, expected) << n;
+                EXPECT_FALSE(jg.OutOfMemory) << n;
+                WriteBytes(dir / "JWC_TEMP.TXT", original);
+            } else {
+                EXPECT_EQ(now, original) << n;
+                EXPECT_TRUE(jg.OutOfMemory) << n;
+            }
+            EXPECT_EQ(std::distance(test::fs::directory_iterator(dir.Path()),
+                                    test::fs::directory_iterator()),
+                      1)
+                << "a new file left beside the old one at " << n;
+            return saved && !test::AllocationFailed();
+        });
+    }
 }
 
 TEST(OutOfMemory, TheWindowSaysSoAndWritesNothing) {
