@@ -1,5 +1,6 @@
-// The attribute commands, sent only when a value differs from the one sent last, and the entity
-// commands, which leave out degenerate objects: once, in the emitter, and as the store's own
+// The attribute commands, sent only when a value differs from the one sent last, the entity
+// commands, which leave out degenerate objects, and the per-kind emitters of the re-emission, which
+// send an object's attributes and then the object: once, in the emitter, and as the store's own
 // commands, which run the emitter on the store's memory and buffer.
 //
 // Every command of the store runs under Guarded, and every attribute command records what it sent
@@ -15,6 +16,7 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 namespace k802 {
 
@@ -23,6 +25,17 @@ using command::TComposer;
 using command::TEmitter;
 
 namespace command {
+
+namespace {
+
+// The live record i of a kind array, or nullptr for an index outside it.
+template <class T>
+const T* Rec(const std::vector<T>& array, int count, int i) {
+    if (i < 0 || i >= count || static_cast<size_t>(i) >= array.size()) return nullptr;
+    return &array[static_cast<size_t>(i)];
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- the shapes of the lines
 
@@ -336,6 +349,252 @@ void TEmitter<Sink>::S_PLineStart() {
 template <class Sink>
 void TEmitter<Sink>::S_PLineEnd() {
     if constexpr (Sink::kLines) out_(std::string_view("#"));
+}
+
+// ---------------------------------------------------------------- the attribute steps of the
+// emitters (colours and line types are codes: mode 0)
+
+template <class Sink>
+void TEmitter<Sink>::SendLayer(const TJwwEntAttr& at, const TOverrides& o) {
+    S_LGrp(o.a1 >= 0 && o.a1 <= 15 ? o.a1 : at.LGrp);
+    S_Lay(o.a2 >= 0 && o.a2 <= 15 ? o.a2 : at.Lay);
+}
+
+// Line colour, line type and width of lines, circles, arcs and dimension lines.
+template <class Sink>
+void TEmitter<Sink>::SendLineAttr(const TJwwEntAttr& at, const TOverrides& o) {
+    S_Col(o.a3 == -1 ? at.Col : o.a3, 0);
+    S_Ltp(o.a4 == -1 ? at.Ltp : o.a4, 0);
+    S_Wid(o.a5 == -1 ? at.Wid : o.a5);
+}
+
+template <class Sink>
+void TEmitter<Sink>::SendPointAttr(const TJwwEntAttr& at, const TOverrides& o) {
+    S_PCol(o.a3 == -1 ? at.Col : o.a3, 0);
+    S_Wid(o.a5 == -1 ? at.Wid : o.a5);
+}
+
+// A solid of colour code 10 carries its own RGB value; any other code is a plain line colour.
+template <class Sink>
+void TEmitter<Sink>::SendSolidColour(const TJwwEntAttr& at, int color, const TOverrides& o) {
+    if (o.a3 == -1) {
+        if (at.Col == 10)
+            S_SCol(color);
+        else
+            S_Col(at.Col, 0);
+    } else if (o.a3 == 10) {
+        S_SCol(o.a8);
+    } else {
+        S_Col(o.a3, 0);
+    }
+}
+
+// Text style, text code and font of a text or of a dimension's text. A text colour override
+// forces the free style 0, the only style whose line carries a colour.
+template <class Sink>
+void TEmitter<Sink>::SendTextAttr(const TJwwEntText& t, const TOverrides& o) {
+    if (o.a6 == -1)
+        S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
+    else
+        S_Mjs(0, t.mw, t.mh, t.md, o.a6, 0);
+    S_Mbs(o.a7 == -1 ? t.cc : o.a7);
+    S_Font(t.fo);
+}
+
+// ---------------------------------------------------------------- the per-kind emitters
+
+template <class Sink>
+void TEmitter<Sink>::S_EntLine(int i, const TOverrides& o) {
+    const TJwwEntLine* e = Rec(g_.EntLine, g_.EntLineN, i);
+    if (e == nullptr) return;
+    SendLayer(e->att, o);
+    SendLineAttr(e->att, o);
+    if (DrawsLine(e->x1, e->y1, e->x2, e->y2)) S_Attr(e->att.Attr);
+    S_Line(e->x1, e->y1, e->x2, e->y2);
+}
+
+template <class Sink>
+void TEmitter<Sink>::S_EntLinep(int i, int next, const TOverrides& o, int& s) {
+    const TJwwEntLine* e = Rec(g_.EntLine, g_.EntLineN, i);
+    if (e == nullptr) return;
+    SendLayer(e->att, o);
+    SendLineAttr(e->att, o);
+    if (e->CrvNo > 0 && e->CrvNo != s) {
+        S_PLineStart();
+        s = e->CrvNo;
+    }
+    if (DrawsLine(e->x1, e->y1, e->x2, e->y2)) S_Attr(e->att.Attr);
+    S_Line(e->x1, e->y1, e->x2, e->y2);
+    if (s > 0 && next >= 0 && next < LiveEntries(g_)) {
+        const TJwwEntNo& n = g_.EntNo[static_cast<size_t>(next)];
+        if (n.yn == EntKindLine) {
+            const TJwwEntLine* f = Rec(g_.EntLine, g_.EntLineN, n.no);
+            if (f != nullptr && f->CrvNo == s) return; // the curve goes on
+        }
+    }
+    if (s > 0) S_PLineEnd();
+    s = 0;
+}
+
+template <class Sink>
+void TEmitter<Sink>::S_EntCircle(int i, const TOverrides& o) {
+    const TJwwEntCircle* e = Rec(g_.EntCirc, g_.EntCircN, i);
+    if (e == nullptr) return;
+    SendLayer(e->att, o);
+    SendLineAttr(e->att, o);
+    if (DrawsCircle(e->cr)) S_Attr(e->att.Attr);
+    S_Circle(e->cx, e->cy, e->cr);
+}
+
+template <class Sink>
+void TEmitter<Sink>::S_EntArc(int i, const TOverrides& o) {
+    const TJwwEntArc* e = Rec(g_.EntArc, g_.EntArcN, i);
+    if (e == nullptr) return;
+    SendLayer(e->att, o);
+    SendLineAttr(e->att, o);
+    if (DrawsArc(e->cr, e->he)) S_Attr(e->att.Attr);
+    S_Arc(e->cx, e->cy, e->cr, e->sa, e->ea, e->he, e->ka);
+}
+
+template <class Sink>
+void TEmitter<Sink>::S_EntText(int i, const TOverrides& o) {
+    const TJwwEntText* e = Rec(g_.EntText, g_.EntTextN, i);
+    if (e == nullptr) return;
+    SendLayer(e->att, o);
+    SendTextAttr(*e, o);
+    if (DrawsText(e->x2, e->y2, e->st)) S_Attr(e->att.Attr);
+    S_Text(e->no, e->x1, e->y1, e->x2, e->y2, e->st);
+}
+
+template <class Sink>
+void TEmitter<Sink>::S_EntPnt(int i, const TOverrides& o) {
+    const TJwwEntPnt* e = Rec(g_.EntPnt, g_.EntPntN, i);
+    if (e == nullptr) return;
+    SendLayer(e->att, o);
+    SendPointAttr(e->att, o);
+    S_Attr(e->att.Attr);
+    S_Ten(e->px, e->py);
+}
+
+template <class Sink>
+void TEmitter<Sink>::S_EntMark(int i, const TOverrides& o) {
+    const TJwwEntMark* e = Rec(g_.EntMark, g_.EntMarkN, i);
+    if (e == nullptr) return;
+    SendLayer(e->att, o);
+    SendPointAttr(e->att, o);
+    S_Attr(e->att.Attr);
+    S_Mark(e->px, e->py, e->bai, e->ang, e->cod);
+}
+
+template <class Sink>
+void TEmitter<Sink>::S_EntDim(int i, const TOverrides& o) {
+    const TJwwEntDim* e = Rec(g_.EntDim, g_.EntDimN, i);
+    if (e == nullptr) return;
+    // Layer and attribute bits belong to the dimension, the line attributes to its line and the
+    // text settings to its text.
+    SendLayer(e->att, o);
+    SendLineAttr(e->lin.att, o);
+    SendTextAttr(e->txt, o);
+    if (DrawsDim(e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2, e->txt.x2, e->txt.y2))
+        S_Attr(e->att.Attr);
+    S_Dim(e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2, e->txt.x1, e->txt.y1, e->txt.x2, e->txt.y2,
+          e->txt.st);
+}
+
+// Of the solids only the two-point "sl" and the "se" are sent with a width: the host keeps a line
+// width with these two kinds (a solid of two points is a stroke of that width), while the others
+// are areas that have none.
+template <class Sink>
+void TEmitter<Sink>::S_EntSld2(int i, const TOverrides& o) {
+    const TJwwEntSld2* e = Rec(g_.EntSld2, g_.EntSld2N, i);
+    if (e == nullptr) return;
+    SendLayer(e->att, o);
+    SendSolidColour(e->att, e->Color, o);
+    S_Wid(o.a5 == -1 ? e->att.Wid : o.a5);
+    if (DrawsLine(e->x1, e->y1, e->x2, e->y2)) S_Attr(e->att.Attr);
+    S_Solid2(e->x1, e->y1, e->x2, e->y2);
+}
+
+template <class Sink>
+void TEmitter<Sink>::S_EntSld3(int i, const TOverrides& o) {
+    const TJwwEntSld3* e = Rec(g_.EntSld3, g_.EntSld3N, i);
+    if (e == nullptr) return;
+    SendLayer(e->att, o);
+    SendSolidColour(e->att, e->Color, o);
+    if (DrawsSolid3(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3)) S_Attr(e->att.Attr);
+    S_Solid3(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3);
+}
+
+template <class Sink>
+void TEmitter<Sink>::S_EntSld4(int i, const TOverrides& o) {
+    const TJwwEntSld4* e = Rec(g_.EntSld4, g_.EntSld4N, i);
+    if (e == nullptr) return;
+    SendLayer(e->att, o);
+    SendSolidColour(e->att, e->Color, o);
+    if (DrawsSolid4(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3, e->x4, e->y4)) S_Attr(e->att.Attr);
+    S_Solid4(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3, e->x4, e->y4);
+}
+
+template <class Sink>
+void TEmitter<Sink>::S_EntSldC(int i, const TOverrides& o) {
+    const TJwwEntSldC* e = Rec(g_.EntSldC, g_.EntSldCN, i);
+    if (e == nullptr) return;
+    SendLayer(e->att, o);
+    SendSolidColour(e->att, e->Color, o);
+    if (DrawsSolidC(e->cr, e->he, e->fl)) S_Attr(e->att.Attr);
+    S_SolidC(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
+}
+
+template <class Sink>
+void TEmitter<Sink>::S_EntSldE(int i, const TOverrides& o) {
+    const TJwwEntSldC* e = Rec(g_.EntSldE, g_.EntSldEN, i);
+    if (e == nullptr) return;
+    SendLayer(e->att, o);
+    SendSolidColour(e->att, e->Color, o);
+    S_Wid(o.a5 == -1 ? e->att.Wid : o.a5);
+    if (DrawsSolidD(e->cr, e->he, e->fl)) S_Attr(e->att.Attr);
+    S_SolidD(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
+}
+
+template <class Sink>
+void TEmitter<Sink>::S_EntSldO(int i, const TOverrides& o) {
+    const TJwwEntSldD* e = Rec(g_.EntSldO, g_.EntSldON, i);
+    if (e == nullptr) return;
+    SendLayer(e->att, o);
+    SendSolidColour(e->att, e->Color, o);
+    if (DrawsRing(e->cr, e->he, e->ri)) S_Attr(e->att.Attr);
+    S_SolidO(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
+}
+
+template <class Sink>
+void TEmitter<Sink>::S_EntSldG(int i, const TOverrides& o) {
+    const TJwwEntSldD* e = Rec(g_.EntSldG, g_.EntSldGN, i);
+    if (e == nullptr) return;
+    SendLayer(e->att, o);
+    SendSolidColour(e->att, e->Color, o);
+    if (DrawsRing(e->cr, e->he, e->ri)) S_Attr(e->att.Attr);
+    S_SolidG(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
+}
+
+template <class Sink>
+void TEmitter<Sink>::S_EntOne(const TJwwEntNo& e, const TOverrides& o) {
+    switch (e.yn) {
+    case EntKindLine: return S_EntLine(e.no, o);
+    case EntKindCircle: return S_EntCircle(e.no, o);
+    case EntKindArc: return S_EntArc(e.no, o);
+    case EntKindText: return S_EntText(e.no, o);
+    case EntKindPoint: return S_EntPnt(e.no, o);
+    case EntKindMark: return S_EntMark(e.no, o);
+    case EntKindDim: return S_EntDim(e.no, o);
+    case EntKindSolid2: return S_EntSld2(e.no, o);
+    case EntKindSolid3: return S_EntSld3(e.no, o);
+    case EntKindSolid4: return S_EntSld4(e.no, o);
+    case EntKindSolidC: return S_EntSldC(e.no, o);
+    case EntKindSolidD: return S_EntSldE(e.no, o);
+    case EntKindSolidO: return S_EntSldO(e.no, o);
+    case EntKindSolidG: return S_EntSldG(e.no, o);
+    default: return; // kind 0 (taken out), block insertions, unknown kinds
+    }
 }
 
 template class TEmitter<TStoreSink>;

@@ -1,8 +1,8 @@
 // The command writer's commands as one template over where their lines go, so that the same code
 // writes a whole re-emission into the store's buffer, writes a piece of it on another thread into
 // memory of its own, or only follows what the attribute commands would send without composing a
-// line. The attribute and entity commands are defined in Commands.cpp, the per-kind emitters of the
-// re-emission in Reemit.cpp; both instantiate the template for the sinks below.
+// line. The commands and the per-kind emitters of the re-emission are defined in Commands.cpp, in
+// one unit, so that an emitter that writes nothing compiles down to the comparisons it makes.
 #pragma once
 
 #include "exchange/JwwGaibu.h"
@@ -12,6 +12,7 @@
 #include "util/SharedText.h"
 #include "util/TextFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -34,6 +35,11 @@ struct TSentMemory {
     static TSentMemory Of(const TJGdata& g) noexcept;
     void Into(TJGdata& g) const noexcept;
 };
+
+// The order entries that name something: EntN, within the order list's length.
+inline int LiveEntries(const TJGdata& jg) {
+    return std::clamp(jg.EntN, 0, static_cast<int>(std::min<size_t>(jg.EntNo.size(), 0x7fffffff)));
+}
 
 // The override arguments a1..a8 of S_EntAll and S_EntAllp.
 struct TOverrides {

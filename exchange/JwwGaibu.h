@@ -224,7 +224,10 @@ private:
 struct TWorkSharing {
     int threads = 0;       // in all, the calling one included; 0: WorkThreads()
     int writeFrom = 20000; // a store of fewer order entries is written by one thread
-    int writePiece = 2048; // order entries per piece of work
+    int writePiece = 4096; // order entries per piece of work
+
+    // The threads to share among: `threads`, or for 0 WorkThreads(), at most kMaxWorkThreads.
+    int Threads() const;
 };
 
 namespace command {

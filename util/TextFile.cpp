@@ -557,8 +557,8 @@ void TTextFileWriter::Text(std::u16string_view text) {
 void TTextFileWriter::Encoded(const TEncodedLines& lines) {
     if (!ok_ || unencodable_ != 0) return;
     const std::string_view bytes = lines.Bytes();
-    // A large piece goes to the file as it lies rather than through the chunk.
-    if (bytes.size() >= kChunk / 4) {
+    // A piece of some size goes to the file as it lies, rather than copied into the chunk first.
+    if (bytes.size() >= kChunk / 16) {
         Flush();
         if (ok_) ok_ = file_->Write(bytes.data(), bytes.size());
     } else {
@@ -568,10 +568,23 @@ void TTextFileWriter::Encoded(const TEncodedLines& lines) {
 }
 
 void TEncodedLines::Start(bool utf8) {
-    bytes_.clear();
+    size_ = 0;
     utf8_ = utf8;
     asciiAsIs_ = utf8 || AnsiTable().utf8 || AnsiTable().asciiIdentity;
     unencodable_ = 0;
+}
+
+char* TEncodedLines::Grow(std::size_t n) {
+    if (capacity_ - size_ < n) {
+        const std::size_t capacity = std::max({n + size_, 2 * capacity_, std::size_t{4096}});
+        auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+        bytes_ = std::move(bytes);
+        capacity_ = capacity;
+    }
+    char* const at = bytes_.get() + size_;
+    size_ += n;
+    return at;
 }
 
 void TEncodedLines::Line(TLineToWrite line) {
@@ -582,10 +595,11 @@ void TEncodedLines::Line(TLineToWrite line) {
         widened_.assign(ascii.begin(), ascii.end());
         return Text(widened_);
     }
-    const std::size_t at = bytes_.size();
-    bytes_.append(ascii);
-    BlankBreaks(bytes_.data() + at, bytes_.data() + bytes_.size());
-    bytes_.append("\r\n", 2);
+    char* const out = Grow(ascii.size() + 2);
+    if (!ascii.empty()) std::memcpy(out, ascii.data(), ascii.size());
+    BlankBreaks(out, out + ascii.size());
+    out[ascii.size()] = '\r';
+    out[ascii.size() + 1] = '\n';
 }
 
 void TEncodedLines::Text(std::u16string_view text) {
@@ -594,18 +608,16 @@ void TEncodedLines::Text(std::u16string_view text) {
         std::replace_if(blanked_.begin(), blanked_.end(), IsBreakUnit, u' ');
         text = blanked_;
     }
-    const std::size_t at = bytes_.size();
     if (asciiAsIs_ && IsAscii(text)) {
-        bytes_.resize(at + text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) bytes_[at + i] = static_cast<char>(text[i]);
+        char* const out = Grow(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i]);
     } else {
-        unencodable_ = utf8_ ? AppendUtf8(bytes_, text) : AppendAnsi(bytes_, text);
-        if (unencodable_ != 0) {
-            bytes_.resize(at);
-            return;
-        }
+        encoded_.clear();
+        unencodable_ = utf8_ ? AppendUtf8(encoded_, text) : AppendAnsi(encoded_, text);
+        if (unencodable_ != 0) return;
+        if (!encoded_.empty()) std::memcpy(Grow(encoded_.size()), encoded_.data(), encoded_.size());
     }
-    bytes_.append("\r\n", 2);
+    std::memcpy(Grow(2), "\r\n", 2);
 }
 
 void TTextFileWriter::Restart() {

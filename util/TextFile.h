@@ -145,13 +145,17 @@ public:
     void Start(bool utf8);
     // One line and its CR LF, a CR, LF or NUL inside it written as a blank.
     void Line(TLineToWrite line);
-    std::string_view Bytes() const { return bytes_; }
+    std::string_view Bytes() const { return {bytes_.get(), size_}; }
     char32_t Unencodable() const { return unencodable_; }
 
 private:
     void Text(std::u16string_view text);
+    // Room for n more bytes at the end, where the caller then writes them.
+    char* Grow(std::size_t n);
 
-    std::string bytes_;
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0, capacity_ = 0;
+    std::string encoded_;
     bool utf8_ = false;
     bool asciiAsIs_ = false;
     char32_t unencodable_ = 0;
