@@ -217,14 +217,16 @@ private:
     std::u16string fileName_;
 };
 
-// How the writer shares the work of a large command file among threads: the calling thread and
-// helpers started for the one call, which are joined before it returns. Smaller files are written
-// by the calling thread alone, as starting threads would cost them more than it gives. The
-// defaults suit the tool; a test sets tiny pieces to cut a small file at every place.
+// How the reader and the writer share the work of a large file among threads: the calling thread
+// and helpers started for the one call, which are joined before it returns. Smaller files are read
+// and written by the calling thread alone, as starting threads would cost them more than it gives.
+// The defaults suit the tool; a test sets tiny pieces to cut a small file at every place.
 struct TWorkSharing {
-    int threads = 0;       // in all, the calling one included; 0: WorkThreads()
-    int writeFrom = 20000; // a store of fewer order entries is written by one thread
-    int writePiece = 4096; // order entries per piece of work
+    int threads = 0;                    // in all, the calling one included; 0: WorkThreads()
+    std::size_t readFrom = 1u << 20;    // an exchange file of fewer bytes is read by one thread
+    std::size_t readPiece = 128u << 10; // bytes of the exchange file per piece of work
+    int writeFrom = 20000;              // a store of fewer order entries is written by one
+    int writePiece = 4096;              // order entries per piece of work
 
     // The threads to share among: `threads`, or for 0 WorkThreads(), at most kMaxWorkThreads.
     int Threads() const;
@@ -340,8 +342,8 @@ public:
 
     int aCol, aSCol; // display colour of the colour last set by A_Col/A_Mjs/A_PCol, A_SCol
 
-    // How S_EntAll shares its work among threads; a setting of the caller's, which DataInit leaves
-    // alone. The result is the same, byte for byte, however it is set.
+    // How OpenTempFile and S_EntAll share their work among threads; a setting of the caller's,
+    // which DataInit leaves alone. The result is the same, byte for byte, however it is set.
     TWorkSharing Sharing;
 
     TTempRead TempRead; // how the last OpenTempFile went

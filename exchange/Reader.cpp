@@ -8,6 +8,7 @@
 #include "util/MyFunc.h"
 #include "util/Platform.h"
 #include "util/TextFile.h"
+#include "util/WorkLine.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -78,6 +80,118 @@ void ReserveForRecords(TJGdata& g, const TTextStart& start) {
     }
 }
 
+// ---- a large file read in pieces shared among threads: each piece cut into lines, the lines
+// decoded where they are not ASCII, split into tokens, classed by the dispatch table and their
+// reals read, on any thread; then the pieces parsed into the store in file order on the calling
+// thread.
+
+// A line of a piece as it was classed: where its tokens begin in the piece's list of byte tokens,
+// or of text tokens for a line read as text (kText), and its reals in the list of reals; how many
+// tokens it has, and the row that takes it.
+struct TClassedLine {
+    std::uint32_t token;
+    std::uint32_t real;
+    std::uint16_t n;
+    std::int8_t row;
+    std::uint8_t flags;
+};
+constexpr std::uint8_t kText = 1;    // decoded and split as text
+constexpr std::uint8_t kNotUtf8 = 2; // a line of a UTF-8 file with bytes that are not UTF-8
+static_assert(TempTokenSlots < 65536);
+
+// The tokens of a piece's lines of one kind, end to end, and the reals its rows read. A token that
+// the splitter had to put together (a character dropped from it) is kept here, in room made for
+// the whole piece, so that no view moves.
+template <class Unit>
+struct TTokenList {
+    using View = std::basic_string_view<Unit>;
+    std::vector<View> views;
+    std::vector<TNumberRead<double>> reals;
+    std::basic_string<Unit> kept;
+    TTokensOf<Unit> split; // the line being split
+
+    void Start(std::size_t room) {
+        views.clear();
+        reals.clear();
+        kept.clear();
+        kept.reserve(room);
+    }
+
+    // Splits line and classes it.
+    void Add(View line, TClassedLine& classed) {
+        split.scratch.clear(); // so that a line that left it empty had no token put together
+        SplitTokens(line, split);
+        const int n = split.n;
+        const int row = TTempParser<Unit>::RowOf(split.slot.data(), n);
+        classed.token = static_cast<std::uint32_t>(views.size());
+        classed.real = static_cast<std::uint32_t>(reals.size());
+        classed.n = static_cast<std::uint16_t>(n);
+        classed.row = static_cast<std::int8_t>(row);
+        if (row != TTempParser<Unit>::kNoRow) {
+            const TReals r = TTempParser<Unit>::RealsOf(row);
+            for (int i = r.from; i <= r.to && i < n; ++i)
+                reals.push_back(TryTextToFloat(split.slot[static_cast<size_t>(i)]));
+        }
+        views.insert(views.end(), split.slot.begin(), split.slot.begin() + n);
+        if (split.scratch.empty()) return;
+        const Unit* const scratch = split.scratch.data();
+        const Unit* const scratchEnd = scratch + split.scratch.size();
+        for (auto t = views.end() - n; t != views.end(); ++t) {
+            if (t->empty() || std::less<const Unit*>()(t->data(), scratch) ||
+                !std::less<const Unit*>()(t->data(), scratchEnd))
+                continue;
+            // A piece's scratch tokens are no longer than its lines, which kept has room for.
+            if (kept.capacity() - kept.size() < t->size()) throw std::length_error("kept");
+            const std::size_t at = kept.size();
+            kept.append(*t);
+            *t = View(kept.data() + at, t->size());
+        }
+    }
+};
+
+struct TReadPiece {
+    TByteBuffer bytes;
+    std::vector<TClassedLine> lines;
+    TTokenList<char> ascii;
+    TTokenList<char16_t> text;
+    std::u16string decoded; // the piece's lines read as text, end to end
+};
+
+// Cuts a piece into lines at CR LF, CR and LF, and classes each line as the file parser parses
+// it: an ASCII line from its bytes, where the encoding allows, any other from its text.
+void ClassLines(TReadPiece& p, const TTextPieces& text) {
+    const std::string_view bytes = p.bytes.View();
+    p.lines.clear();
+    p.ascii.Start(bytes.size());
+    p.text.Start(bytes.size());
+    p.decoded.clear();
+    p.decoded.reserve(bytes.size()); // a byte gives at most one unit: no view into it moves
+    const auto* q = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = q + bytes.size();
+    while (q != end) {
+        const unsigned char* const stop = FindBreakByte(q, end);
+        const std::string_view line(reinterpret_cast<const char*>(q),
+                                    static_cast<std::size_t>(stop - q));
+        TClassedLine& classed = p.lines.emplace_back();
+        classed.flags = 0;
+        if (text.AsciiAsIs() && AllAscii(line)) {
+            p.ascii.Add(line, classed);
+        } else {
+            // Only a line with a non-ASCII byte can hold a byte that is not UTF-8.
+            if (text.Utf8() && text.AsciiAsIs() && !IsUtf8(line)) classed.flags |= kNotUtf8;
+            const std::size_t at = p.decoded.size();
+            p.decoded.resize(at + line.size());
+            const char16_t* const decodedEnd = text.Decode(line, p.decoded.data() + at);
+            p.decoded.resize(static_cast<std::size_t>(decodedEnd - p.decoded.data()));
+            p.text.Add(std::u16string_view(p.decoded.data() + at, p.decoded.size() - at), classed);
+            classed.flags |= kText;
+        }
+        if (stop == end) break;
+        q = stop + 1;
+        if (*stop == '\r' && q != end && *q == '\n') ++q;
+    }
+}
+
 // The parser of a whole file. Most lines of a drawing are ASCII, and where the encoding lets an
 // ASCII byte stand for its character such a line is parsed from its bytes, without being decoded;
 // the other lines are decoded and parsed as text. Both ways give the same records.
@@ -95,6 +209,21 @@ public:
             g_.TempNotUtf8Line = lineNo_;
         text_.Parse(line.Text());
     }
+    // The lines of a piece classed by ClassLines, the same as Parse of each.
+    void Parse(const TReadPiece& p) {
+        for (const TClassedLine& line : p.lines) {
+            ++lineNo_;
+            if ((line.flags & kText) == 0) {
+                bytes_.Apply(line.row, p.ascii.views.data() + line.token, line.n,
+                             p.ascii.reals.data() + line.real);
+                continue;
+            }
+            if ((line.flags & kNotUtf8) != 0 && g_.TempNotUtf8Line == 0)
+                g_.TempNotUtf8Line = lineNo_;
+            text_.Apply(line.row, p.text.views.data() + line.token, line.n,
+                        p.text.reals.data() + line.real);
+        }
+    }
 
 private:
     TJGdata& g_;
@@ -104,18 +233,16 @@ private:
     TTempParser<char16_t> text_;
 };
 
-// What OpenTempFile does with the text of an exchange file, whatever reads it: read hands the
-// text's start and lines to the two callbacks and says how the reading ended. True when the whole
-// text was parsed; otherwise TempRead (and OutOfMemory) say why.
-template <class Read>
-bool LoadTempText(TJGdata& g, TFileParser& parser, Read read) {
-    const TReadResult result = read(
-        [&g, &parser](const TTextStart& start) {
-            g.MojiCode = start.encoding == TTextEncoding::Utf8;
-            parser.Start(g.MojiCode);
-            ReserveForRecords(g, start);
-        },
-        [&parser](const TLineRead& line) { parser.Parse(line); });
+// Before the first line of an exchange file, whatever reads it.
+void StartTempText(TJGdata& g, TFileParser& parser, const TTextStart& start) {
+    g.MojiCode = start.encoding == TTextEncoding::Utf8;
+    parser.Start(g.MojiCode);
+    ReserveForRecords(g, start);
+}
+
+// How the reading of an exchange file ended, into the store: true when the whole text was
+// parsed; otherwise TempRead (and OutOfMemory) say why.
+bool EndTempText(TJGdata& g, TReadResult result) {
     switch (result) {
     case TReadResult::Read:
         TTempParser<char>::EndOfFile(g);
@@ -131,21 +258,64 @@ bool LoadTempText(TJGdata& g, TFileParser& parser, Read read) {
     return false;
 }
 
+// What OpenTempFile does with the text of an exchange file read line by line: read hands the
+// text's start and lines to the two callbacks and says how the reading ended.
+template <class Read>
+bool LoadTempText(TJGdata& g, TFileParser& parser, Read read) {
+    return EndTempText(
+        g, read([&g, &parser](const TTextStart& start) { StartTempText(g, parser, start); },
+                [&parser](const TLineRead& line) { parser.Parse(line); }));
+}
+
+// The same for a text read in pieces, which are cut into lines and classed on `threads` threads
+// and parsed in order on this one.
+bool LoadTempPieces(TJGdata& g, TFileParser& parser, TTextPieces& text, int threads) {
+    StartTempText(g, parser, text.Start());
+    const std::size_t size = std::max<std::size_t>(g.Sharing.readPiece, 1);
+    TReadResult result = TReadResult::Read;
+    try {
+        TWorkLine<TReadPiece> work(threads, 2 * static_cast<std::size_t>(threads) + 2);
+        work.Run([&](TReadPiece& p) { return text.Next(p.bytes, size); },
+                 [&](TReadPiece& p) { ClassLines(p, text); },
+                 [&](TReadPiece& p) {
+                     parser.Parse(p);
+                     return true;
+                 });
+        result = text.Result();
+    } catch (const std::bad_alloc&) {
+        result = TReadResult::OutOfMemory;
+    } catch (...) {
+        result = TReadResult::Failed;
+    }
+    return EndTempText(g, result);
+}
+
 } // namespace
 
 namespace {
 
-// The one body of OpenTempFile and OpenTempText: present says whether there is a text at all, and
-// read gives its start and lines to the two callbacks, as ReadTextLines does.
-template <class Present, class Read>
-bool OpenTemp(TJGdata& g, Present present, Read read) {
+// The one body of OpenTempFile and OpenTempText: present says whether there is a text at all,
+// read gives its start and lines to the two callbacks, as ReadTextLines does, and open opens it
+// for reading in pieces (TTextPieces::Open), which a text large enough for it to pay is.
+template <class Present, class Read, class Open>
+bool OpenTemp(TJGdata& g, Present present, Read read, Open open) {
     g.MojiCode = false;
     g.TempRead = TTempRead::Missing;
     TTempParser<char>::StartOfFile(g);
     try {
         if (!present()) return false;
         const auto parser = std::make_unique<TFileParser>(g);
-        if (LoadTempText(g, *parser, read)) return true;
+        bool inPieces = false;
+        if (const int threads = g.Sharing.Threads(); threads > 1) {
+            auto text = std::make_unique<TTextPieces>();
+            const TReadResult opened = open(*text, g.Sharing.readFrom);
+            if (opened != TReadResult::Read) return EndTempText(g, opened);
+            // A text read line by line is opened again: this one is closed first, as a run may
+            // have file handles for one open file only.
+            inPieces = text->Pieceable();
+            if (inPieces && LoadTempPieces(g, *parser, *text, threads)) return true;
+        }
+        if (!inPieces && LoadTempText(g, *parser, read)) return true;
     } catch (...) {
         g.OutOfMemory = true;
         g.TempRead = TTempRead::Failed;
@@ -161,7 +331,8 @@ bool OpenTemp(TJGdata& g, Present present, Read read) {
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     return OpenTemp(
         *this, [&fn] { return ExistsFile(fn); },
-        [&fn](const auto& start, const auto& line) { return ReadTextLines(fn, start, line); });
+        [&fn](const auto& start, const auto& line) { return ReadTextLines(fn, start, line); },
+        [&fn](TTextPieces& text, std::uint64_t from) { return text.Open(fn, from); });
 }
 
 bool TJGdata::OpenTempText(std::string_view bytes, std::size_t block) {
@@ -169,7 +340,8 @@ bool TJGdata::OpenTempText(std::string_view bytes, std::size_t block) {
         *this, [] { return true; },
         [bytes, block](const auto& start, const auto& line) {
             return ReadTextLines(bytes, block, start, line);
-        });
+        },
+        [bytes](TTextPieces& text, std::uint64_t from) { return text.Open(bytes, from); });
 }
 
 void TJGdata::ParseTempLine(const std::u16string& line) {
