@@ -23,22 +23,28 @@
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace k802 {
 
 namespace {
 
+// Lines by the kind of record they may make, per byte of the file, as its first block has them;
+// index 0 counts the order list's entries.
+using TRecordRates = std::array<double, EntKindSolidG + 1>;
+
 // Room in each entity array for the records of its kind that the file may hold, so that a large
 // file's arrays are not copied again and again as they grow: token 0 of each line in the first
 // block read, classed by the record rules' own table, scaled to the size of the file. A guess in
 // both directions: a kind whose rows differ only in their token count ("ci", "pt", "sl") gets room
 // for all of its lines in each array, and room that is never used costs address space only; an
-// array that fills up still grows as before.
-void ReserveForRecords(TJGdata& g, const TTextStart& start) {
+// array that fills up still grows as before. Returns the rates the guess was made from.
+TRecordRates ReserveForRecords(TJGdata& g, const TTextStart& start) {
+    TRecordRates rates{};
     if (start.encoding == TTextEncoding::Utf16LE || start.encoding == TTextEncoding::Utf16BE ||
         start.head.empty())
-        return; // UTF-16: no byte stands for a character here
+        return rates; // UTF-16: no byte stands for a character here
     // Lines seen, by the kind they may make; index 0 counts the order list's entries.
     std::array<std::size_t, EntKindSolidG + 1> seen{};
     const char* p = start.head.data();
@@ -78,7 +84,38 @@ void ReserveForRecords(TJGdata& g, const TTextStart& start) {
     } catch (...) {
         // Without the room the arrays grow as they fill.
     }
+    for (size_t kind = 0; kind < rates.size(); ++kind)
+        rates[kind] = static_cast<double>(seen[kind]) / static_cast<double>(start.head.size());
+    return rates;
 }
+
+// The pages of the store's arrays that the records of the next bytes of the file will fill, got
+// ready on another thread while this one parses: memory fresh from the system costs a stop at
+// every page on its first write, and the thread that fills the arrays has work enough besides.
+// For each array, the room between its length and its capacity that `bytes` more of the file may
+// fill, by the rates of its first block with a quarter to spare.
+struct TPagesAhead {
+    std::array<std::pair<std::uintptr_t, std::size_t>, EntKindSolidG + 1> range{};
+
+    void Mark(const TJGdata& g, const TRecordRates& rates, std::uint64_t bytes) {
+        const auto mark = [&](std::size_t kind, const auto& array) {
+            using T = typename std::decay_t<decltype(array)>::value_type;
+            const double more = rates[kind] * static_cast<double>(bytes) * 1.25 + 1000;
+            const std::size_t to =
+                std::min(array.capacity(), array.size() + static_cast<std::size_t>(more));
+            range[kind] = {reinterpret_cast<std::uintptr_t>(array.data()) +
+                               array.size() * sizeof(T),
+                           (to - std::min(to, array.size())) * sizeof(T)};
+        };
+        mark(0, g.EntNo);
+        g.ForEachKind([&](int kind, int, const auto& array) {
+            if (rates[static_cast<size_t>(kind)] > 0) mark(static_cast<size_t>(kind), array);
+        });
+    }
+    void Prepare() const {
+        for (const auto& [address, size] : range) PrepareForWrite(address, size);
+    }
+};
 
 // ---- a large file read in pieces shared among threads: each piece cut into lines, the lines
 // decoded where they are not ASCII, split into tokens, classed by the dispatch table and their
@@ -151,6 +188,7 @@ struct TTokenList {
 
 struct TReadPiece {
     TByteBuffer bytes;
+    TPagesAhead ahead;
     std::vector<TClassedLine> lines;
     TTokenList<char> ascii;
     TTokenList<char16_t> text;
@@ -234,10 +272,10 @@ private:
 };
 
 // Before the first line of an exchange file, whatever reads it.
-void StartTempText(TJGdata& g, TFileParser& parser, const TTextStart& start) {
+TRecordRates StartTempText(TJGdata& g, TFileParser& parser, const TTextStart& start) {
     g.MojiCode = start.encoding == TTextEncoding::Utf8;
     parser.Start(g.MojiCode);
-    ReserveForRecords(g, start);
+    return ReserveForRecords(g, start);
 }
 
 // How the reading of an exchange file ended, into the store: true when the whole text was
@@ -270,17 +308,29 @@ bool LoadTempText(TJGdata& g, TFileParser& parser, Read read) {
 // The same for a text read in pieces, which are cut into lines and classed on `threads` threads
 // and parsed in order on this one.
 bool LoadTempPieces(TJGdata& g, TFileParser& parser, TTextPieces& text, int threads) {
-    StartTempText(g, parser, text.Start());
+    const TRecordRates rates = StartTempText(g, parser, text.Start());
     const std::size_t size = std::max<std::size_t>(g.Sharing.readPiece, 1);
     TReadResult result = TReadResult::Read;
     try {
         TWorkLine<TReadPiece> work(threads, 2 * static_cast<std::size_t>(threads) + 2);
-        work.Run([&](TReadPiece& p) { return text.Next(p.bytes, size); },
-                 [&](TReadPiece& p) { ClassLines(p, text); },
-                 [&](TReadPiece& p) {
-                     parser.Parse(p);
-                     return true;
-                 });
+        std::uint64_t made = 0, parsed = 0; // bytes of the pieces made, and parsed
+        work.Run(
+            [&](TReadPiece& p) {
+                if (!text.Next(p.bytes, size)) return false;
+                made += p.bytes.Size();
+                // The pieces before this one, not yet parsed, and this one fill the arrays next.
+                p.ahead.Mark(g, rates, made - parsed);
+                return true;
+            },
+            [&](TReadPiece& p) {
+                p.ahead.Prepare();
+                ClassLines(p, text);
+            },
+            [&](TReadPiece& p) {
+                parser.Parse(p);
+                parsed += p.bytes.Size();
+                return true;
+            });
         result = text.Result();
     } catch (const std::bad_alloc&) {
         result = TReadResult::OutOfMemory;
