@@ -224,7 +224,7 @@ private:
 struct TWorkSharing {
     int threads = 0;                    // in all, the calling one included; 0: WorkThreads()
     std::size_t readFrom = 1u << 20;    // an exchange file of fewer bytes is read by one thread
-    std::size_t readPiece = 128u << 10; // bytes of the exchange file per piece of work
+    std::size_t readPiece = 32u << 10;  // bytes of the exchange file per piece of work
     int writeFrom = 20000;              // a store of fewer order entries is written by one
     int writePiece = 4096;              // order entries per piece of work
 

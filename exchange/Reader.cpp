@@ -312,7 +312,7 @@ bool LoadTempPieces(TJGdata& g, TFileParser& parser, TTextPieces& text, int thre
     const std::size_t size = std::max<std::size_t>(g.Sharing.readPiece, 1);
     TReadResult result = TReadResult::Read;
     try {
-        TWorkLine<TReadPiece> work(threads, 2 * static_cast<std::size_t>(threads) + 2);
+        TWorkLine<TReadPiece> work(threads, static_cast<std::size_t>(threads) + 2);
         std::uint64_t made = 0, parsed = 0; // bytes of the pieces made, and parsed
         work.Run(
             [&](TReadPiece& p) {
@@ -337,6 +337,8 @@ bool LoadTempPieces(TJGdata& g, TFileParser& parser, TTextPieces& text, int thre
     } catch (...) {
         result = TReadResult::Failed;
     }
+    // The pieces are gone; what they held is not needed until the store is written.
+    ReturnFreedMemory();
     return EndTempText(g, result);
 }
 

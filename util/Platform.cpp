@@ -13,6 +13,9 @@
 #include <windows.h>
 #else
 #include <climits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,6 +179,12 @@ void PrepareForWrite([[maybe_unused]] std::uintptr_t address,
     const std::uintptr_t from = address / page * page;
     const std::uintptr_t to = (address + size + page - 1) / page * page;
     madvise(reinterpret_cast<void*>(from), to - from, kPopulateWrite);
+#endif
+}
+
+void ReturnFreedMemory() noexcept {
+#ifdef __GLIBC__
+    malloc_trim(0);
 #endif
 }
 

@@ -47,6 +47,11 @@ bool RemoveFile(const std::u16string& name);
 // 5.14) it does nothing, as it does for a range it refuses.
 void PrepareForWrite(std::uintptr_t address, std::size_t size) noexcept;
 
+// Hands the memory the program has freed back to the system where the allocator keeps it for
+// later use (glibc keeps what threads freed in their own arenas); elsewhere it does nothing. For a
+// step that freed much of what it held for a while, before a step that will need more.
+void ReturnFreedMemory() noexcept;
+
 // The Escape key held down right now, read from the keyboard state, not from a message queue.
 bool EscapePressed();
 // Where EscapePressed reads the key from: a window front end without a Windows keyboard state
