@@ -449,14 +449,15 @@ std::ptrdiff_t TTextPieces::Read(char* out, std::size_t n) {
 }
 
 bool TTextPieces::Begin() {
-    head_.resize(kHeadBytes);
+    // No more than the text holds, where its size is known: the head is read whole.
+    head_.resize(start_.size > 0 ? std::min<std::uint64_t>(start_.size, kHeadBytes) : kHeadBytes);
     const std::ptrdiff_t got = ReadSource(head_.data(), head_.size());
     if (got < 0) {
         result_ = TReadResult::Failed;
         return false;
     }
+    if (static_cast<std::size_t>(got) < head_.size()) sourceEnded_ = true;
     head_.resize(static_cast<std::size_t>(got));
-    if (head_.size() < kHeadBytes) sourceEnded_ = true;
     const auto has = [this](std::string_view signature) {
         return std::string_view(head_).substr(0, signature.size()) == signature;
     };
