@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -89,32 +91,118 @@ TRecordRates ReserveForRecords(TJGdata& g, const TTextStart& start) {
     return rates;
 }
 
-// The pages of the store's arrays that the records of the next bytes of the file will fill, got
-// ready on another thread while this one parses: memory fresh from the system costs a stop at
-// every page on its first write, and the thread that fills the arrays has work enough besides.
-// For each array, the room between its length and its capacity that `bytes` more of the file may
-// fill, by the rates of its first block with a quarter to spare.
-struct TPagesAhead {
-    std::array<std::pair<std::uintptr_t, std::size_t>, EntKindSolidG + 1> range{};
-
-    void Mark(const TJGdata& g, const TRecordRates& rates, std::uint64_t bytes) {
-        const auto mark = [&](std::size_t kind, const auto& array) {
+// The pages of the store's arrays that the next records will fill, written first by the helper
+// threads while the thread that parses in order has other work: a page costs most on its first
+// write, and on a million entities those first writes took more of that thread than the parsing.
+// The calling thread hands out jobs of pages beyond the bytes it holds, as many as the next
+// bytes of the file may fill (by the rates of its first block, a quarter to spare); the helpers
+// take them (Work); and before the parser writes bytes it has not held (Growing), a job among them
+// still waiting is taken back and one being done is waited for, so that no byte is ever written
+// by two threads at once. An array that moves to new memory takes every job of its own back first.
+class TPageTouching final : public TGrowthWatch {
+public:
+    // Calling thread: jobs for what `bytes` more of the file may fill.
+    void HandOut(const TJGdata& g, const TRecordRates& rates, std::uint64_t bytes) {
+        const auto handOut = [&](int index, const auto& array) {
             using T = typename std::decay_t<decltype(array)>::value_type;
-            const double more = rates[kind] * static_cast<double>(bytes) * 1.25 + 1000;
-            const std::size_t to =
-                std::min(array.capacity(), array.size() + static_cast<std::size_t>(more));
-            range[kind] = {reinterpret_cast<std::uintptr_t>(array.data()) +
-                               array.size() * sizeof(T),
-                           (to - std::min(to, array.size())) * sizeof(T)};
+            TArray& a = arrays_[static_cast<size_t>(index)];
+            const auto base = reinterpret_cast<std::uintptr_t>(array.data());
+            if (base != a.base) a = {base, array.size() * sizeof(T), array.size() * sizeof(T)};
+            a.handed = std::max(a.handed, a.held);
+            const double more =
+                rates[static_cast<size_t>(index)] * static_cast<double>(bytes) * 1.25 * sizeof(T) +
+                kJobBytes;
+            const std::size_t want =
+                std::min(array.capacity() * sizeof(T), a.held + static_cast<std::size_t>(more));
+            while (a.handed < want) {
+                TJob* job = FreeJob();
+                if (job == nullptr) return;
+                const std::size_t to = std::min(want, a.handed + kJobBytes);
+                job->array = index;
+                job->from = base + a.handed;
+                job->to = base + to;
+                job->state.store(kWaiting, std::memory_order_release);
+                a.handed = to;
+            }
         };
-        mark(0, g.EntNo);
+        handOut(0, g.EntNo);
         g.ForEachKind([&](int kind, int, const auto& array) {
-            if (rates[static_cast<size_t>(kind)] > 0) mark(static_cast<size_t>(kind), array);
+            if (rates[static_cast<size_t>(kind)] > 0) handOut(kind, array);
         });
     }
-    void Prepare() const {
-        for (const auto& [address, size] : range) PrepareForWrite(address, size);
+
+    // Any thread: does the jobs waiting.
+    void Work() {
+        for (TJob& job : jobs_) {
+            int waiting = kWaiting;
+            if (!job.state.compare_exchange_strong(waiting, kRunning, std::memory_order_acquire))
+                continue;
+            // One byte of every page, as the parser will write them: zeros, into memory that no
+            // object occupies yet.
+            auto* p = reinterpret_cast<volatile unsigned char*>(job.from);
+            const auto* const end = reinterpret_cast<volatile unsigned char*>(job.to);
+            while (p < end) {
+                *p = 0;
+                p = reinterpret_cast<volatile unsigned char*>(
+                    (reinterpret_cast<std::uintptr_t>(p) / kPage + 1) * kPage);
+            }
+            job.state.store(kDone, std::memory_order_release);
+        }
     }
+
+    // Calling thread, from the parser.
+    void Growing(int index, std::uintptr_t base, std::size_t, std::size_t to, bool moves) override {
+        TArray& a = arrays_[static_cast<size_t>(index)];
+        std::uintptr_t handed = base + to; // the end of the jobs that stay
+        for (TJob& job : jobs_) {
+            if (job.array != index || job.state.load(std::memory_order_acquire) == kFree) continue;
+            if (!moves && job.from >= base + to) {
+                handed = std::max(handed, job.to);
+                continue;
+            }
+            int waiting = kWaiting;
+            if (!job.state.compare_exchange_strong(waiting, kFree, std::memory_order_acquire)) {
+                while (job.state.load(std::memory_order_acquire) != kDone)
+                    std::this_thread::yield();
+                job.state.store(kFree, std::memory_order_relaxed);
+            }
+        }
+        if (moves) {
+            a = {};
+        } else {
+            a.held = std::max(a.held, to);
+            // A job taken back is handed out again, as far as it reached past the bytes held.
+            a.handed = std::min(a.handed, handed - base);
+        }
+    }
+
+private:
+    static constexpr std::size_t kJobBytes = 256u << 10;
+    static constexpr std::uintptr_t kPage = 4096;
+    enum : int { kFree, kWaiting, kRunning, kDone };
+    struct TJob {
+        std::atomic<int> state{kFree};
+        int array = 0;
+        std::uintptr_t from = 0, to = 0;
+    };
+    // Where the calling thread knows an array to be, and the bytes it holds and has handed out.
+    struct TArray {
+        std::uintptr_t base = 0;
+        std::size_t held = 0, handed = 0;
+    };
+
+    // A job slot to fill: a free one, or a done one, whose pages the parser has not reached yet
+    // but will find written.
+    TJob* FreeJob() {
+        for (TJob& job : jobs_) {
+            const int state = job.state.load(std::memory_order_acquire);
+            if (state == kFree || state == kDone) return &job;
+        }
+        return nullptr;
+    }
+
+    std::array<TJob, 64> jobs_;
+    std::array<TArray, EntKindSolidG + 1> arrays_{};
 };
 
 // ---- a large file read in pieces shared among threads: each piece cut into lines, the lines
@@ -188,7 +276,6 @@ struct TTokenList {
 
 struct TReadPiece {
     TByteBuffer bytes;
-    TPagesAhead ahead;
     std::vector<TClassedLine> lines;
     TTokenList<char> ascii;
     TTokenList<char16_t> text;
@@ -239,6 +326,10 @@ public:
 
     // Before the first line: whether the file is UTF-8, whose lines are then checked.
     void Start(bool utf8) { utf8_ = utf8; }
+    void Watch(TGrowthWatch* watch) {
+        bytes_.Watch(watch);
+        text_.Watch(watch);
+    }
     void Parse(const TLineRead& line) {
         ++lineNo_;
         if (line.HasBytes() && AllAscii(line.Bytes())) return bytes_.Parse(line.Bytes());
@@ -313,17 +404,19 @@ bool LoadTempPieces(TJGdata& g, TFileParser& parser, TTextPieces& text, int thre
     TReadResult result = TReadResult::Read;
     try {
         TWorkLine<TReadPiece> work(threads, static_cast<std::size_t>(threads) + 2);
+        const auto touching = std::make_unique<TPageTouching>();
+        parser.Watch(touching.get());
         std::uint64_t made = 0, parsed = 0; // bytes of the pieces made, and parsed
         work.Run(
             [&](TReadPiece& p) {
                 if (!text.Next(p.bytes, size)) return false;
                 made += p.bytes.Size();
                 // The pieces before this one, not yet parsed, and this one fill the arrays next.
-                p.ahead.Mark(g, rates, made - parsed);
+                touching->HandOut(g, rates, made - parsed);
                 return true;
             },
             [&](TReadPiece& p) {
-                p.ahead.Prepare();
+                touching->Work();
                 ClassLines(p, text);
             },
             [&](TReadPiece& p) {
@@ -331,6 +424,7 @@ bool LoadTempPieces(TJGdata& g, TFileParser& parser, TTextPieces& text, int thre
                 parsed += p.bytes.Size();
                 return true;
             });
+        parser.Watch(nullptr);
         result = text.Result();
     } catch (const std::bad_alloc&) {
         result = TReadResult::OutOfMemory;

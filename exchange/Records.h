@@ -40,6 +40,21 @@ using records::TKeyTest;
 using records::TPoint;
 using records::TReals;
 
+// Told by the parser before it writes bytes of the store's arrays that it has not written before,
+// for a reader whose helper threads write the arrays' next pages first (a page costs most on its
+// first write, and the parser's thread has work enough besides). Array 0 is the order list, 1 to
+// 15 the arrays of those kinds. The parser is about to write the bytes from `from` to `to` of the
+// array at `base`, having held those below `from`; when `moves`, the array is first moved to
+// memory of its own, and nothing may write where it was.
+class TGrowthWatch {
+public:
+    virtual void Growing(int array, std::uintptr_t base, std::size_t from, std::size_t to,
+                         bool moves) = 0;
+
+protected:
+    ~TGrowthWatch() = default;
+};
+
 // The record rules, for lines of text and for lines of ASCII bytes (Unit char), which are the
 // same lines: an ASCII byte is its own character there.
 template <class Unit>
@@ -48,6 +63,8 @@ public:
     using View = std::basic_string_view<Unit>;
 
     explicit TTempParser(TJGdata& store) : g(store) {}
+    // Tells watch before each growth of an array (nullptr: nobody).
+    void Watch(TGrowthWatch* watch) { watch_ = watch; }
 
     // Parses the next line of the file. A line not taken as written (a number that is not one in
     // full, in a record the command file draws again; a line that looks like an entity record but
@@ -99,6 +116,7 @@ private:
     static bool LooksLikeARecord(View t0);
 
     TJGdata& g;
+    TGrowthWatch* watch_ = nullptr;
     TTokensOf<Unit> tok; // the line Parse split
     // The tokens of the line being parsed, and the reals of those from realsFrom_ to realsTo_ as
     // read beforehand.
@@ -138,9 +156,21 @@ private:
     // read whole, so the reading stops there.
     template <class T>
     T& Append(int kind, int& count, std::vector<T>& array) {
+        if (watch_ != nullptr) {
+            Growing(kind, array, count + 1);
+            Growing(0, g.EntNo, g.EntN + 1);
+        }
         T* e = g.AppendEnt(kind, count, array);
         if (e == nullptr) throw std::bad_alloc();
         return *e;
+    }
+    // The growth AppendEnt makes for n elements (GrowForCount), told to the watch first.
+    template <class T>
+    void Growing(int index, const std::vector<T>& array, int n) {
+        const std::size_t length = BlockLength(static_cast<std::size_t>(n));
+        if (array.size() >= length) return;
+        watch_->Growing(index, reinterpret_cast<std::uintptr_t>(array.data()),
+                        array.size() * sizeof(T), length * sizeof(T), array.capacity() < length);
     }
     void EndCurve() { g.w_CrvFl = false; }
     // Every entity record but the plain line ends the attributes meant for it and the groups.

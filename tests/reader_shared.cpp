@@ -230,6 +230,16 @@ TEST(ReaderShared, ANulFarIntoTheText) {
     }
 }
 
+// A text whose mix changes along it: the room the first 256 KB suggest runs out, so the arrays
+// move while helpers are writing their next pages, and lines come where the start had none.
+TEST(ReaderShared, AMixThatChangesAlongTheText) {
+    std::string text;
+    while (text.size() < (256u << 10)) text += "ci 1 2 3\r\nlc1\r\nlc2\r\nlc3\r\n";
+    for (int i = 0; text.size() < (1u << 20); ++i)
+        text += i % 4 == 0 ? "1 2 3 4\r\n" : "ci " + std::to_string(i) + " 2 3\r\n";
+    ExpectSameInPieces(text, {4096, 32768});
+}
+
 // A font name longer than the reader takes ends the reading as failed, in whatever piece it is.
 TEST(ReaderShared, AFontNameTooLongFailsTheReading) {
     const std::string text = "ci 1 2 3\r\ncn$" + std::string(300, 'f') + "\r\nci 4 5 6\r\n";

@@ -16,7 +16,6 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -167,19 +166,6 @@ bool UsableFileName(const std::u16string& name) {
 
 void SetEscapeSource(std::function<bool()> source) {
     EscapeSource() = std::move(source);
-}
-
-void PrepareForWrite([[maybe_unused]] std::uintptr_t address,
-                     [[maybe_unused]] std::size_t size) noexcept {
-#if defined(__linux__)
-    // MADV_POPULATE_WRITE, from Linux 5.14 on; the headers of an older system may not name it.
-    constexpr int kPopulateWrite = 23;
-    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    if (page == 0 || size == 0) return;
-    const std::uintptr_t from = address / page * page;
-    const std::uintptr_t to = (address + size + page - 1) / page * page;
-    madvise(reinterpret_cast<void*>(from), to - from, kPopulateWrite);
-#endif
 }
 
 void ReturnFreedMemory() noexcept {

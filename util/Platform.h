@@ -2,8 +2,6 @@
 // path, file names, files existing and removed, and the Escape key.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -39,13 +37,6 @@ bool UsableFileName(const std::u16string& name);
 bool ExistsFile(const std::u16string& name);
 // Deletes the file; false for the empty name or when it could not be deleted. Never throws.
 bool RemoveFile(const std::u16string& name);
-
-// Asks the system to give the pages of [address, address + size) memory now, as a first write to
-// each would, without writing anything: a thread about to fill a large array then finds its pages
-// ready instead of stopping at each one. The range may reach past the memory the caller holds;
-// nothing there is read or changed. Where the system has no such call (Windows, Linux before
-// 5.14) it does nothing, as it does for a range it refuses.
-void PrepareForWrite(std::uintptr_t address, std::size_t size) noexcept;
 
 // Hands the memory the program has freed back to the system where the allocator keeps it for
 // later use (glibc keeps what threads freed in their own arenas); elsewhere it does nothing. For a
