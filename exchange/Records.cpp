@@ -338,12 +338,16 @@ void TTempParser<Unit>::LayerName(int) {
 
 template <class Unit>
 int TTempParser<Unit>::GroupOrLayer() const {
-    std::basic_string<Unit> digit(1, '$');
-    digit += Mid(T0(), 2, 1);
-    const TNumberRead<int> v = TryTextToInt(View(digit));
+    // The character after the keyword read as a hexadecimal number of its own ("$" and it).
+    const View rest = From(T0(), 2);
+    const int v = rest.empty()                       ? -1
+                  : rest[0] >= '0' && rest[0] <= '9' ? rest[0] - '0'
+                  : rest[0] >= 'A' && rest[0] <= 'F' ? rest[0] - 'A' + 10
+                  : rest[0] >= 'a' && rest[0] <= 'f' ? rest[0] - 'a' + 10
+                                                     : -1;
     // The host writes one hexadecimal digit; without it the group or layer 0 is a guess.
-    if (!v.ok || From(T0(), 2).size() != 1) exact_ = false;
-    return v.value >= 0 && v.value <= 15 ? v.value : 0;
+    if (v < 0 || rest.size() != 1) exact_ = false;
+    return v < 0 ? 0 : v;
 }
 
 template <class Unit>
