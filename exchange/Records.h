@@ -139,7 +139,8 @@ private:
         exact_ &= v.ok;
         return v.value;
     }
-    double F(int i) const {
+    // Inlined into every rule, as the plain read of a token was before the reals read ahead.
+    [[gnu::always_inline]] double F(int i) const {
         if (i < realsFrom_ || i > realsTo_) return Float(Tok(i));
         const TNumberRead<double>& v = reals_[i - realsFrom_];
         exact_ &= v.ok;

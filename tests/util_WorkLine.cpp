@@ -89,23 +89,26 @@ TEST(TWorkLine, FinishesEveryPieceInOrderWithinTheWindow) {
 }
 
 TEST(TWorkLine, HelpersWorkPieces) {
-    // Many pieces of some length each: a started helper takes at least one of them.
+    // The calling thread, working a piece, waits until a helper has worked one: with a helper
+    // started and pieces made, one does, however the threads are scheduled.
     TWorkLine<TPiece> line(2, 4);
     std::atomic<int> worked{0};
+    std::atomic<bool> helped{false};
     int made = 0;
-    bool helped = false;
     const std::thread::id caller = std::this_thread::get_id();
-    line.Run([&](TPiece& p) { return (p.number = made++) < 400; },
-             [&](TPiece& p) {
-                 p.worker = std::this_thread::get_id();
+    line.Run([&](TPiece& p) { return (p.number = made++) < 40; },
+             [&](TPiece&) {
                  ++worked;
-                 std::this_thread::sleep_for(std::chrono::microseconds(200));
+                 if (std::this_thread::get_id() != caller) {
+                     helped = true;
+                     return;
+                 }
+                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                 while (line.Helpers() > 0 && !helped && std::chrono::steady_clock::now() < until)
+                     std::this_thread::yield();
              },
-             [&](TPiece& p) {
-                 helped = helped || p.worker != caller;
-                 return true;
-             });
-    EXPECT_EQ(worked, 400);
+             [](TPiece&) { return true; });
+    EXPECT_EQ(worked, 40);
     if (line.Helpers() > 0) {
         EXPECT_TRUE(helped);
     }
