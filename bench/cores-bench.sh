@@ -2,7 +2,9 @@
 # What sharing the work among the processors gives, on the million-entity file (k802-gen
 # --entities 1000000 --points 100000 --markers 100000, CP932, as the host hands it over):
 #   - the load before the window and the write after OK (bench/k802-phases), held to one processor
-#     (taskset -c 0) and to two (taskset -c 0,1), and to all of them where there are more;
+#     (taskset -c 0, and the last processor too: the first often serves the machine's interrupts
+#     and other work, and a run held to it alone is slower than one held to another) and to two
+#     (taskset -c 0,1), and to all of them where there are more;
 #   - k802-batch end to end beside mawk rewriting the same file (bench/rewrite.awk), and k802-batch
 #     held to one processor;
 #   - k802-batch's peak memory against the size of the file;
@@ -66,6 +68,7 @@ batch() { # folder, then the command that runs k802-batch on it
 : >"$work/results"
 for ((run = 0; run <= runs; ++run)); do
     phase 1 taskset -c 0
+    phase 1last taskset -c $((cores - 1))
     phase 2 taskset -c 0,1
     [ "$cores" -le 2 ] || phase "$cores" env
     batch "$work/new" new "$work/new/k802-batch" "$work/new"
@@ -98,9 +101,10 @@ echo "== 1,000,000 entities (100,000 points, 100,000 markers), CP932, $(awk -v s
 for step in load write; do
     more=""
     [ "$cores" -le 2 ] || more=${wall[$step-$cores]}
-    awk -v s="$step" -v a="${wall[$step-1]}" -v b="${wall[$step-2]}" -v c="$more" -v n="$cores" 'BEGIN {
-        printf "  %-5s 1 processor %6.3f s   2 processors %6.3f s   %.2fx", s, a, b, a / b
-        if (c != "") printf "   %d processors %6.3f s   %.2fx", n, c, a / c
+    awk -v s="$step" -v a="${wall[$step-1]}" -v l="${wall[$step-1last]}" -v b="${wall[$step-2]}" \
+        -v c="$more" -v n="$cores" 'BEGIN {
+        printf "  %-5s 1 processor (the first) %6.3f s, (the last) %6.3f s   2 processors %6.3f s   %.2fx, %.2fx", s, a, l, b, a / b, l / b
+        if (c != "") printf "   %d processors %6.3f s   %.2fx, %.2fx", n, c, a / c, l / c
         printf "\n" }'
 done
 awk -v n="${wall[new]}" -v one="${wall[new-1]}" -v m="${wall[mawk]}" -v o="${wall[old]:-}" \

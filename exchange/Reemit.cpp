@@ -85,7 +85,7 @@ struct TEntPiece {
 bool WriteShared(TJGdata& jg, int n, const TOverrides& o, TSentMemory& memory, int threads) {
     const int size = std::max(jg.Sharing.writePiece, 1);
     const bool stream = jg.t_Stream.Writer() != nullptr;
-    TWorkLine<TEntPiece> work(threads, static_cast<std::size_t>(threads) + 2);
+    TWorkLine<TEntPiece> work(threads, 2 * static_cast<std::size_t>(threads) + 2);
     int next = 0;
     TSentMemory ahead = memory; // the memory at entry `next`
     bool stopped = false;
