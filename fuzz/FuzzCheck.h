@@ -3,10 +3,10 @@
 // check prints what failed and aborts, which libFuzzer reports as a crash with its input.
 #pragma once
 
-#include "JGAccess.h"
-#include "RoundTrip.h"
-#include "StoreDump.h"
 #include "exchange/JwwGaibu.h"
+#include "support/JGAccess.h"
+#include "support/RoundTrip.h"
+#include "support/StoreDump.h"
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
 

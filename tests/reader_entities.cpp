@@ -1,5 +1,5 @@
 // Entity records and the attribute flow between them.
-#include "ReaderTest.h"
+#include "support/ReaderTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "JGAccess.h"
-#include "StoreDump.h"
-#include "TextPrint.h"
 #include "exchange/JwwGaibu.h"
+#include "support/JGAccess.h"
+#include "support/StoreDump.h"
+#include "support/TextPrint.h"
 #include "util/MyFunc.h"
 
 #include <gtest/gtest.h>

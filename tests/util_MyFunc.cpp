@@ -2,9 +2,9 @@
 #include "util/Platform.h"
 #include "util/TextFile.h"
 
-#include "EscapeSource.h"
-#include "NumberTextReference.h"
-#include "TextPrint.h"
+#include "support/EscapeSource.h"
+#include "support/NumberTextReference.h"
+#include "support/TextPrint.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "util/MyFunc.h"
 #include "util/NumberRead.h"
 
-#include "NumberTextReference.h"
-#include "TextPrint.h"
+#include "support/NumberTextReference.h"
+#include "support/TextPrint.h"
 
 #include <gtest/gtest.h>
 

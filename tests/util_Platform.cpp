@@ -1,4 +1,4 @@
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include "util/MyFunc.h"
 #include "util/Platform.h"

@@ -1,6 +1,6 @@
 // The attribute commands (suppression, corrections, couplings) and the entity commands (forms,
 // the 1e-10 tolerance, text tokens, solids, polylines), each case run on a fresh writer.
-#include "WriterLines.h"
+#include "support/WriterLines.h"
 
 #include "exchange/JwwGaibu.h"
 

@@ -1,8 +1,8 @@
 // The text of a dimension without one: the measured length of its line. The appender that stores
 // a dimension and the command that sends one give the same text, here and in the Windows build
 // (these run under Wine too), on lengths that lie a hair's breadth from a half of the last digit.
-#include "TextPrint.h"
-#include "WriterLines.h"
+#include "support/TextPrint.h"
+#include "support/WriterLines.h"
 
 #include "exchange/JwwGaibu.h"
 
