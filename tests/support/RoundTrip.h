@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -339,13 +340,9 @@ inline std::vector<TObj> Expect(const TJGdata& g) {
             if (Dropped(kind, r)) return;
             if constexpr (std::is_same_v<decltype(r), TJwwEntSld4>) {
                 // A four-point solid with a repeated corner is sent as the three that are left.
-                const TCorners c = FoldSolid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
-                std::vector<double> corners{r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4};
-                if (c.n == 3) {
-                    const auto t = KeptTriangle(c, r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
-                    corners.assign(t.begin(), t.end());
-                }
-                out.push_back(SolidAsRead(r.att, r.Color, g.WidF, corners));
+                const TSolidCorners c = FoldSolid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
+                const std::span<const double> kept = c.Coordinates();
+                out.push_back(SolidAsRead(r.att, r.Color, g.WidF, {kept.begin(), kept.end()}));
             } else if constexpr (std::is_same_v<decltype(r), TJwwEntSld3>) {
                 out.push_back(
                     SolidAsRead(r.att, r.Color, g.WidF, {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3}));
