@@ -1,6 +1,8 @@
-// FloatToText and IntToText: the texts of rows chosen by hand, a second way of writing the rule
-// by string operations, the code as it was before its short route, and the texts read back.
+// FloatToText and IntToText: the texts of rows chosen by hand, the stages that make the digits
+// each alone, a second way of writing the rule by string operations, the code as it was before
+// its short route, and the texts read back.
 #include "util/MyFunc.h"
+#include "util/NumberWrite.h"
 
 #include "support/NumberTestValues.h"
 #include "support/NumberTextReference.h"
@@ -105,6 +107,123 @@ TEST(FloatToText, FifteenDigitsGeneralFormat) {
         {-std::numeric_limits<double>::quiet_NaN(), u"NAN"},
     };
     for (const Row& r : rows) EXPECT_EQ(Utf8(FloatToText(r.value)), Utf8(r.text)) << r.value;
+}
+
+// The 15 digits by the general route: the first rounding to 18 digits, the carry into a new
+// decade, the largest doubles kept within the range, the subnormals.
+TEST(RoundedDigits, FifteenDigitsAfterEighteen) {
+    struct Row {
+        double a;
+        std::uint64_t digits;
+        int e;
+    };
+    const Row rows[] = {
+        {1, 100000000000000, 1},
+        {0.1, 100000000000000, 0},
+        {1234.5, 123450000000000, 4},
+        // 2.4210724937694449998... is ...44450 in 18 digits, so the 15th digit goes up.
+        {2.421072493769445, 242107249376945, 1},
+        {7.123857119660995, 712385711966100, 1},
+        {999999999999999.5, 100000000000000, 16},
+        {1e23, 100000000000000, 24}, // the double lies just below the power
+        {1.797693134862315E308, kLargestDigits, 309},
+        {1.7976931348623151E308, kLargestDigits, 309}, // would round past the range
+        {kMax, kLargestDigits, 309},
+        {std::numeric_limits<double>::denorm_min(), 494065645841247, -323},
+    };
+    for (const Row& r : rows) {
+        const TDigits d = RoundedDigits(r.a);
+        EXPECT_EQ(d.digits, r.digits) << r.a;
+        EXPECT_EQ(d.e, r.e) << r.a;
+    }
+}
+
+// The single multiplication answers for the numbers a drawing holds and steps aside, with digits
+// 0, where the general route must decide: digits 16 to 18 near 500, a guess of the decade that
+// lands beside a power of ten, and magnitudes outside its table.
+TEST(ShortDigits, AnswersOnlyWhereItIsCertain) {
+    struct Row {
+        double a;
+        std::uint64_t digits;
+        int e;
+    };
+    const Row rows[] = {
+        {1, 100000000000000, 1},
+        {0.2, 200000000000000, 0},
+        {1234.5, 123450000000000, 4},
+        {0.0001, 100000000000000, -3},
+        {12345.678901234567, 123456789012346, 5},
+        {999999999999999.9, 100000000000000, 16},  // 10^15: "1" in the next decade
+        {0.09999999999999999, 100000000000000, 0}, // and from the decade below
+        {2.421072493769445, 0, 0},                 // digits 16 on are 49998: near a half
+        {999999999999999.5, 0, 0},                 // a half
+        {1e23, 0, 0},                              // just below 10^23, taken for 10^23
+        {1.5e-8, 150000000000000, -7},             // the lowest decade of the table
+        {9e-9, 0, 0},                              // below it
+        {1e37, 0, 0},                              // above the table
+        {kMax, 0, 0},
+        {std::numeric_limits<double>::denorm_min(), 0, 0},
+    };
+    for (const Row& r : rows) {
+        const TDigits d = ShortDigits(r.a);
+        EXPECT_EQ(d.digits, r.digits) << r.a;
+        EXPECT_EQ(d.e, r.e) << r.a;
+    }
+}
+
+TEST(SignificantDigits, TrailingZerosDropped) {
+    struct Row {
+        std::uint64_t n;
+        int k;
+    };
+    const Row rows[] = {
+        {123456789012345, 15}, {123456789012340, 14}, {123456789012300, 13}, {123456789010000, 11},
+        {123456700000000, 7},  {120000000000000, 2},  {100000000000000, 1},  {101000000000000, 3},
+        {100000000000001, 15}, {999999999999990, 14}, {100000001000000, 9},
+    };
+    for (const Row& r : rows) EXPECT_EQ(SignificantDigits(r.n), r.k) << r.n;
+}
+
+TEST(PutDigits, TheLowestDigitsWithTheirZeros) {
+    struct Row {
+        std::uint32_t v;
+        int count;
+        std::string_view text;
+    };
+    const Row rows[] = {
+        {0, 0, ""},
+        {5, 1, "5"},
+        {7, 3, "007"},
+        {99, 2, "99"},
+        {123, 2, "23"}, // only the lowest count digits
+        {1234567, 7, "1234567"},
+        {12345678, 8, "12345678"},
+        {4294967295, 10, "4294967295"},
+    };
+    for (const Row& r : rows) {
+        char bytes[12] = {};
+        char16_t units[12] = {};
+        PutDigits(r.v, r.count, bytes);
+        PutDigits(r.v, r.count, units);
+        EXPECT_EQ(std::string_view(bytes), r.text) << r.v;
+        EXPECT_EQ(std::u16string_view(units), std::u16string(r.text.begin(), r.text.end())) << r.v;
+    }
+}
+
+TEST(Put15, FifteenDigitsAndNothingBeyond) {
+    for (const std::uint64_t n : {std::uint64_t{100000000000000}, std::uint64_t{123456789012345},
+                                  std::uint64_t{100000000000001}, std::uint64_t{999999999999999},
+                                  std::uint64_t{102030405060708}, kLargestDigits}) {
+        const std::string text = std::to_string(n);
+        char bytes[16];
+        char16_t units[16];
+        bytes[15] = '#';
+        units[15] = u'#';
+        Put15(n, bytes);
+        Put15(n, units);
+        EXPECT_EQ(std::string_view(bytes, 16), text + "#");
+        EXPECT_EQ(std::u16string_view(units, 16), std::u16string(text.begin(), text.end()) + u"#");
+    }
 }
 
 // The text of the largest double is a number that reads back, not one beyond the range that a
@@ -333,6 +452,28 @@ double FloatCase(std::mt19937_64& random, std::uint64_t i) {
         break;
     }
     return r >> 63 ? -x : x;
+}
+
+// Wherever the single multiplication answers, it gives the digits of the general route.
+TEST(ShortDigits, WhereItAnswersTheGeneralRouteAgrees) {
+    std::mt19937_64 random(1218);
+    int failures = 0, answered = 0;
+    for (std::uint64_t i = 0; i < kPropertyRuns && failures < 10; ++i) {
+        const double a = std::fabs(FloatCase(random, i));
+        if (!std::isfinite(a) || a == 0) continue;
+        const TDigits d = ShortDigits(a);
+        if (d.digits == 0) continue;
+        ++answered;
+        const TDigits general = RoundedDigits(a);
+        if (d.digits != general.digits || d.e != general.e) {
+            ++failures;
+            ADD_FAILURE() << "bits " << std::hex << Bits(a) << std::dec << ": " << d.digits << "E"
+                          << d.e << ", the general route " << general.digits << "E" << general.e;
+        }
+    }
+    // Over a third of FloatCase's values are where the short route answers: the check is not
+    // empty.
+    EXPECT_GT(answered, kPropertyRuns / 4);
 }
 
 // The short route against the code that came before it, kept as it was: the same texts, byte
