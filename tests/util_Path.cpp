@@ -67,7 +67,7 @@ TEST(WithSeparator, ReadyForANameToBeAppended) {
     const Row rows[] = {
         {u"", u"./", u".\\"}, // no folder is the current one
         {u".", u"./", u".\\"},
-        {u"/tmp", u"/tmp/", u"/tmp/"},
+        {u"/tmp", u"/tmp/", u"/tmp\\"},
         {u"/tmp/", u"/tmp/", u"/tmp/"},
         {u"/", u"/", u"/"},
         {u"C:\\jww", u"C:\\jww/", u"C:\\jww\\"},
