@@ -12,6 +12,7 @@
 #include "util/MyFunc.h"
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 namespace k802 {
@@ -39,10 +40,15 @@ bool SendOnChange(TJGdata& jg, bool& due, T& sent, const V& value, const char (&
 // An entity line: the keyword (none for a plain line) and the numbers, and a code after them for
 // the kinds that take one.
 template <size_t N>
-void SendNumbers(TJGdata& jg, const char (&keyword)[N], std::initializer_list<double> values) {
+void SendNumbers(TJGdata& jg, const char (&keyword)[N], std::span<const double> values) {
     TComposer line(keyword);
     for (const double v : values) line.Real(v);
     PutLine(jg, line);
+}
+
+template <size_t N>
+void SendNumbers(TJGdata& jg, const char (&keyword)[N], std::initializer_list<double> values) {
+    SendNumbers(jg, keyword, std::span<const double>(values.begin(), values.size()));
 }
 
 template <size_t N>
@@ -289,13 +295,8 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
     Guarded(*this, [&] {
-        const TCorners c = FoldSolid4(x1, y1, x2, y2, x3, y3, x4, y4);
-        if (c.n == 0) return;
-        if (c.n == 3) {
-            const auto t = KeptTriangle(c, x1, y1, x2, y2, x3, y3, x4, y4);
-            return S_Solid3(t[0], t[1], t[2], t[3], t[4], t[5]);
-        }
-        SendNumbers(*this, "sl", {x1, y1, x2, y2, x3, y3, x4, y4});
+        const TSolidCorners c = FoldSolid4(x1, y1, x2, y2, x3, y3, x4, y4);
+        if (c.n != 0) SendNumbers(*this, "sl", c.Coordinates());
     });
 }
 

@@ -3,6 +3,7 @@
 #include "util/NumberRead.h"
 
 #include "util/MyFunc.h"
+#include "util/PowersOfTen.h"
 
 #include <charconv>
 #include <cstdint>
@@ -138,9 +139,11 @@ inline bool ParseDecimal(std::basic_string_view<Unit> text, TDecimalText<Unit>& 
 }
 
 bool ClingerFastPath(std::uint64_t significand, std::int64_t exponent, double& value) {
-    if (significand > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return false;
+    if (significand > (std::uint64_t{1} << 53) || exponent < -kHighestExactPowerOf10 ||
+        exponent > kHighestExactPowerOf10)
+        return false;
     const double m = static_cast<double>(significand);
-    value = exponent >= 0 ? m * kExact10[exponent] : m / kExact10[-exponent];
+    value = exponent >= 0 ? m * PowerOf10(exponent) : m / PowerOf10(-exponent);
     return true;
 }
 

@@ -3,8 +3,8 @@
 // run says that memory ran out, and JWC_TEMP.TXT is either as the host wrote it or the complete
 // command file, never anything in between.
 #include "FailingNew.h"
-#include "FakeView.h"
-#include "ScratchFolder.h"
+#include "support/FakeView.h"
+#include "support/ScratchFolder.h"
 
 #include "app/Form1.h"
 #include "exchange/JwwGaibu.h"
@@ -31,13 +31,13 @@ using test::WriteBytes;
 // A selection of every kind the store holds; redrawable: only what the tool may answer, without
 // curves, dimensions and solids.
 std::string Selection(bool redrawable = false) {
-    std::string text = CrLf(
-        {"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "lg0", "ly0", "lc1", "lt1", "lw2",
-         "cn$\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E",
-         "ch 0 0 1 0 \"\x89\x7E\x82\xC9\x95\xCF\x8A\xB7\x82\xB7\x82\xE9\x93\x5F"});
+    std::string text =
+        CrLf({"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "lg0", "ly0", "lc1", "lt1", "lw2",
+              "cn$\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E",
+              "ch 0 0 1 0 \"\x89\x7E\x82\xC9\x95\xCF\x8A\xB7\x82\xB7\x82\xE9\x93\x5F"});
     if (!redrawable)
-        text += CrLf({"pl", "0 0 1 0", "1 0 1 1", "#", "msg", "0 0 5 0", "cs 0 1 1 0 \"", "lc10 255",
-                      "sl 0 0 1 0 1 1"});
+        text += CrLf({"pl", "0 0 1 0", "1 0 1 1", "#", "msg", "0 0 5 0", "cs 0 1 1 0 \"",
+                      "lc10 255", "sl 0 0 1 0 1 1"});
     text += CrLf({"0 0 1 0", "1 0 1 1", "pn3"});
     for (int i = 0; i < 1200; ++i) text += "pt " + std::to_string(i) + " 0.5\r\n";
     for (int i = 0; i < 1100; ++i) text += "pt " + std::to_string(i) + " 9 1 0 3\r\n";

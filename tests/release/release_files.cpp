@@ -1,7 +1,7 @@
 // The files that ship beside the executables, read as their readers read them: k802.bat as the
 // host and cmd.exe do (bytes of the ANSI code page, CR LF), and the help text of k802-batch where
 // README.md quotes it and where the program prints it.
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include "util/TextFile.h"
 
