@@ -7,7 +7,7 @@
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
 
-#include "tests/NumberTextReference.h"
+#include "tests/support/NumberTextReference.h"
 
 #include <benchmark/benchmark.h>
 

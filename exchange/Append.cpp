@@ -287,23 +287,22 @@ void TJGdata::A_Solid3(TJwwEntAttr at, double ax1, double ay1, double ax2, doubl
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
-    const TCorners c = FoldSolid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
+    const TSolidCorners c = FoldSolid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
+    const auto& p = c.xy;
     if (c.n == 0) return;
-    if (c.n == 3) {
-        const auto t = KeptTriangle(c, ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
-        return A_Solid3(t[0], t[1], t[2], t[3], t[4], t[5]);
-    }
+    // Folded to three corners, it is a three-corner solid.
+    if (c.n == 3) return A_Solid3(p[0], p[1], p[2], p[3], p[4], p[5]);
     TJwwEntSld4* e = AppendEnt(EntKindSolid4, EntSld4N, EntSld4);
     if (!e) return;
     e->Color = w_SlCol;
-    e->x1 = ax1;
-    e->y1 = ay1;
-    e->x2 = ax2;
-    e->y2 = ay2;
-    e->x3 = ax3;
-    e->y3 = ay3;
-    e->x4 = ax4;
-    e->y4 = ay4;
+    e->x1 = p[0];
+    e->y1 = p[1];
+    e->x2 = p[2];
+    e->y2 = p[3];
+    e->x3 = p[4];
+    e->y3 = p[5];
+    e->x4 = p[6];
+    e->y4 = p[7];
 }
 
 void TJGdata::A_Solid4(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,

@@ -15,6 +15,7 @@
 #include "util/MyFunc.h"
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -61,12 +62,18 @@ bool TEmitter<Sink>::SendOnChange(bool& due, T& sent, const V& value, const char
 // the kinds that take one.
 template <class Sink>
 template <size_t N>
-void TEmitter<Sink>::SendNumbers(const char (&keyword)[N], std::initializer_list<double> values) {
+void TEmitter<Sink>::SendNumbers(const char (&keyword)[N], std::span<const double> values) {
     if constexpr (Sink::kLines) {
         TComposer line(keyword);
         for (const double v : values) line.Real(v);
         out_(line);
     }
+}
+
+template <class Sink>
+template <size_t N>
+void TEmitter<Sink>::SendNumbers(const char (&keyword)[N], std::initializer_list<double> values) {
+    SendNumbers(keyword, std::span<const double>(values.begin(), values.size()));
 }
 
 template <class Sink>
@@ -304,13 +311,8 @@ void TEmitter<Sink>::S_Solid3(double x1, double y1, double x2, double y2, double
 template <class Sink>
 void TEmitter<Sink>::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
                               double x4, double y4) {
-    const TCorners c = FoldSolid4(x1, y1, x2, y2, x3, y3, x4, y4);
-    if (c.n == 0) return;
-    if (c.n == 3) {
-        const auto t = KeptTriangle(c, x1, y1, x2, y2, x3, y3, x4, y4);
-        return S_Solid3(t[0], t[1], t[2], t[3], t[4], t[5]);
-    }
-    SendNumbers("sl", {x1, y1, x2, y2, x3, y3, x4, y4});
+    const TSolidCorners c = FoldSolid4(x1, y1, x2, y2, x3, y3, x4, y4);
+    if (c.n != 0) SendNumbers("sl", c.Coordinates());
 }
 
 template <class Sink>

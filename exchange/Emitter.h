@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 namespace k802::command {
@@ -171,6 +172,8 @@ private:
 
     template <class T, class V, size_t N, class Add>
     bool SendOnChange(bool& due, T& sent, const V& value, const char (&keyword)[N], Add add);
+    template <size_t N>
+    void SendNumbers(const char (&keyword)[N], std::span<const double> values);
     template <size_t N>
     void SendNumbers(const char (&keyword)[N], std::initializer_list<double> values);
     template <size_t N>

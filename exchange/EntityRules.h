@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -151,40 +153,46 @@ inline bool DrawsSolid3(double x1, double y1, double x2, double y2, double x3, d
     return !Coincide(x1, y1, x2, y2) && !Coincide(x2, y2, x3, y3) && !Coincide(x3, y3, x1, y1);
 }
 
-// The corners a solid keeps: how many, and which of the corners given, in order.
-struct TCorners {
+// The corners a four-corner solid is stored and drawn with: n of them, 0, 3 or 4, their x and y
+// in turn at the front of xy.
+struct TSolidCorners {
     int n;
-    std::array<int, 4> at;
+    std::array<double, 8> xy;
+
+    std::span<const double> Coordinates() const {
+        return {xy.data(), static_cast<std::size_t>(2 * n)};
+    }
 };
 
 // A quadrilateral with two equal neighbouring corners is stored and drawn as the triangle that is
-// left; equal opposite corners (1 and 3, 2 and 4) leave no area worth keeping (n = 0).
-inline TCorners FoldSolid4(double x1, double y1, double x2, double y2, double x3, double y3,
-                           double x4, double y4) {
-    if (Coincide(x1, y1, x2, y2)) return {3, {0, 2, 3, 0}};
+// left, if the three-corner rule keeps that; equal opposite corners (1 and 3, 2 and 4) leave no
+// area worth keeping. The first rule that holds decides.
+inline TSolidCorners FoldSolid4(double x1, double y1, double x2, double y2, double x3, double y3,
+                                double x4, double y4) {
+    const auto triangle = [](double ax, double ay, double bx, double by, double cx,
+                             double cy) -> TSolidCorners {
+        if (!DrawsSolid3(ax, ay, bx, by, cx, cy)) return {0, {}};
+        return {3, {ax, ay, bx, by, cx, cy}};
+    };
+    if (Coincide(x1, y1, x2, y2)) return triangle(x1, y1, x3, y3, x4, y4);
     if (Coincide(x1, y1, x3, y3)) return {0, {}};
-    if (Coincide(x1, y1, x4, y4)) return {3, {0, 1, 2, 0}};
-    if (Coincide(x2, y2, x3, y3)) return {3, {0, 1, 3, 0}};
+    if (Coincide(x1, y1, x4, y4)) return triangle(x1, y1, x2, y2, x3, y3);
+    if (Coincide(x2, y2, x3, y3)) return triangle(x1, y1, x2, y2, x4, y4);
     if (Coincide(x2, y2, x4, y4)) return {0, {}};
-    if (Coincide(x3, y3, x4, y4)) return {3, {0, 1, 2, 0}};
-    return {4, {0, 1, 2, 3}};
-}
-
-// The corners x, y of the three that a fold to three corners keeps.
-inline std::array<double, 6> KeptTriangle(const TCorners& c, double x1, double y1, double x2,
-                                          double y2, double x3, double y3, double x4, double y4) {
-    const double x[] = {x1, x2, x3, x4}, y[] = {y1, y2, y3, y4};
-    const auto [a, b, d, unused] = c.at;
-    return {x[a], y[a], x[b], y[b], x[d], y[d]};
+    if (Coincide(x3, y3, x4, y4)) return triangle(x1, y1, x2, y2, x3, y3);
+    return {4, {x1, y1, x2, y2, x3, y3, x4, y4}};
 }
 
 inline bool DrawsSolid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                         double y4) {
-    const TCorners c = FoldSolid4(x1, y1, x2, y2, x3, y3, x4, y4);
-    if (c.n != 3) return c.n == 4;
-    const auto t = KeptTriangle(c, x1, y1, x2, y2, x3, y3, x4, y4);
-    return DrawsSolid3(t[0], t[1], t[2], t[3], t[4], t[5]);
+    return FoldSolid4(x1, y1, x2, y2, x3, y3, x4, y4).n != 0;
 }
+
+// The corners the reader keeps: how many, and which of the corners given, in order.
+struct TCorners {
+    int n;
+    std::array<int, 4> at;
+};
 
 // The corners the reader keeps of an "sl" line of n = 3 or 4 corners: those that coincide to
 // within kSolidCornerTolerance are merged, the first rule that holds deciding which stay.

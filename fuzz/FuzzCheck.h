@@ -3,10 +3,10 @@
 // check prints what failed and aborts, which libFuzzer reports as a crash with its input.
 #pragma once
 
-#include "JGAccess.h"
-#include "RoundTrip.h"
-#include "StoreDump.h"
 #include "exchange/JwwGaibu.h"
+#include "support/JGAccess.h"
+#include "support/RoundTrip.h"
+#include "support/StoreDump.h"
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
 
@@ -41,27 +41,6 @@ inline void CheckLine(bool ok, const char* what, std::u16string_view line) {
 
 // ---------------------------------------------------------------- the store
 
-inline int CountOfKind(const TJGdata& g, int kind) {
-    switch (kind) {
-    case EntKindLine: return g.EntLineN;
-    case EntKindCircle: return g.EntCircN;
-    case EntKindArc: return g.EntArcN;
-    case EntKindText: return g.EntTextN;
-    case EntKindPoint: return g.EntPntN;
-    case EntKindMark: return g.EntMarkN;
-    case EntKindDim: return g.EntDimN;
-    case EntKindBlock: return g.EntBlkN;
-    case EntKindSolid2: return g.EntSld2N;
-    case EntKindSolid3: return g.EntSld3N;
-    case EntKindSolid4: return g.EntSld4N;
-    case EntKindSolidC: return g.EntSldCN;
-    case EntKindSolidD: return g.EntSldEN;
-    case EntKindSolidO: return g.EntSldON;
-    case EntKindSolidG: return g.EntSldGN;
-    default: return -1;
-    }
-}
-
 template <class T>
 bool CountFits(int count, const std::vector<T>& array) {
     // Arrays grow in blocks of 1000 elements, so the length is never below the count and is a
@@ -74,17 +53,13 @@ bool CountFits(int count, const std::vector<T>& array) {
 // its elements 0, 1, 2, ... in order. Entries before `from` are taken as already checked, with
 // next[kind] the number of entries of each kind among them (sized EntKindSolidG + 1).
 inline void CheckOrder(const TJGdata& g, int from, std::vector<int>& next) {
-    Check(CountFits(g.EntN, g.EntNo) && CountFits(g.EntLineN, g.EntLine) &&
-              CountFits(g.EntCircN, g.EntCirc) && CountFits(g.EntArcN, g.EntArc) &&
-              CountFits(g.EntTextN, g.EntText) && CountFits(g.EntPntN, g.EntPnt) &&
-              CountFits(g.EntMarkN, g.EntMark) && CountFits(g.EntDimN, g.EntDim) &&
-              CountFits(g.EntBlkN, g.EntBlk) && CountFits(g.EntSld2N, g.EntSld2) &&
-              CountFits(g.EntSld3N, g.EntSld3) && CountFits(g.EntSld4N, g.EntSld4) &&
-              CountFits(g.EntSldCN, g.EntSldC) && CountFits(g.EntSldEN, g.EntSldE) &&
-              CountFits(g.EntSldON, g.EntSldO) && CountFits(g.EntSldGN, g.EntSldG),
-          "a count outside its array");
+    bool fits = CountFits(g.EntN, g.EntNo);
     int total = 0;
-    for (int kind = EntKindLine; kind <= EntKindSolidG; ++kind) total += CountOfKind(g, kind);
+    g.ForEachKind([&](int, int count, const auto& array) {
+        fits &= CountFits(count, array);
+        total += count;
+    });
+    Check(fits, "a count outside its array");
     Check(total == g.EntN, "the order list and the counts disagree");
     for (int i = from; i < g.EntN; ++i) {
         const TJwwEntNo& e = g.EntNo[static_cast<std::size_t>(i)];

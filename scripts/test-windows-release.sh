@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Windows build and its release, checked on Linux. Cross-builds the mingw preset, checks the
-# executables (system DLLs only, no import newer than Windows 7, Japanese resources, version
-# information, manifest), runs the cross-built unit tests under Wine (`ctest --preset mingw`),
-# packs the release with scripts/dist.sh and checks the zip: its files, its checksum, the licence,
-# the resources of the stripped executables, what k802-batch.exe prints for --version and --help
-# and the code page of its messages in a file. scripts/test-windows-drive.sh then starts the
-# release as the host does. Logs stay in build/mingw/release-test.
+# executables (only the system DLLs README.md names, no import newer than Windows 7, Japanese
+# resources, version information, manifest), runs the cross-built unit tests under Wine
+# (`ctest --preset mingw`), packs the release with scripts/dist.sh and checks the zip: its files,
+# its checksum, the licence, the resources of the stripped executables, what k802-batch.exe prints
+# for --version and --help and the code page of its messages in a file.
+# scripts/test-windows-drive.sh then starts the release as the host does. Logs stay in
+# build/mingw/release-test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -31,11 +32,17 @@ cmake --build --preset mingw
 version=$(project_version)
 
 echo "== executables"
+# The DLLs an executable may import are the system's that README.md names under "Building for
+# Windows" ("only system DLLs: KERNEL32, ..."): what the README promises is what is checked, and
+# a README without the list allows none.
+allowed=$(tr '\n' ' ' <README.md | sed -n 's/.*only system DLLs: \([^)]*\)).*/\1/p' |
+    tr -s ', ' '\n\n' | sed '/^$/d; s/$/.dll/' | tr '[:upper:]' '[:lower:]')
+[ -n "$allowed" ] || fail "README.md names no DLLs (\"only system DLLs: ...)\"): every import is foreign"
 for f in "$exe" "$batch_exe"; do
     dlls=$(x86_64-w64-mingw32-objdump -p "$f" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]')
-    foreign=$(grep -vxE 'kernel32\.dll|user32\.dll|gdi32\.dll|comctl32\.dll|imm32\.dll|msvcrt\.dll|advapi32\.dll|shell32\.dll' <<<"$dlls" || true)
+    foreign=$(grep -vxF -f <(printf '%s\n' "$allowed") <<<"$dlls" || true)
     if [ -n "$foreign" ]; then
-        fail "$(basename "$f") needs DLLs that Windows does not ship: $(tr '\n' ' ' <<<"$foreign")"
+        fail "$(basename "$f") needs DLLs that README.md does not name: $(tr '\n' ' ' <<<"$foreign")"
     else
         pass "$(basename "$f"): $(stat -c %s "$f") bytes; DLLs: $(tr '\n' ' ' <<<"$dlls")"
     fi

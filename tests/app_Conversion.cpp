@@ -1,9 +1,9 @@
 // The conversion after OK: which order entries are emptied, where the circles go, what they
 // inherit, and the command file that comes out.
-#include "EscapeSource.h"
-#include "FakeView.h"
-#include "ScratchFolder.h"
-#include "TextPrint.h"
+#include "support/EscapeSource.h"
+#include "support/FakeView.h"
+#include "support/ScratchFolder.h"
+#include "support/TextPrint.h"
 
 #include "app/Form1.h"
 #include "util/MyFunc.h"

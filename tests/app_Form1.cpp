@@ -1,8 +1,8 @@
 // The window's behaviour, driven through a fake view: the start sequence, OK and Cancel, the
 // close sequence and what each of them leaves in the settings and exchange files.
-#include "FakeView.h"
-#include "ScratchFolder.h"
-#include "TextPrint.h"
+#include "support/FakeView.h"
+#include "support/ScratchFolder.h"
+#include "support/TextPrint.h"
 
 #include "app/Form1.h"
 #include "util/TextFile.h"

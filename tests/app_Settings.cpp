@@ -1,8 +1,8 @@
 // The settings file beside the executable: what each line does when read, the bytes written
 // after OK, and the locations that cannot be written.
-#include "FakeView.h"
-#include "ScratchFolder.h"
-#include "TextPrint.h"
+#include "support/FakeView.h"
+#include "support/ScratchFolder.h"
+#include "support/TextPrint.h"
 
 #include "app/Form1.h"
 #include "util/TextFile.h"

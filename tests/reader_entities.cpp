@@ -1,5 +1,5 @@
 // Entity records and the attribute flow between them.
-#include "ReaderTest.h"
+#include "support/ReaderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -260,56 +260,6 @@ TEST(ReaderDimensions, WhichLineTheDimensionGets) {
     ParseLines(g, {u"msg", u"#", u"0 0 7 0", u"cs 0 0 1 0 t", u"msg", u"pl", u"0 0 7 0"});
     EXPECT_EQ(Kinds(g), (std::vector<int>{EntKindLine, EntKindText, EntKindLine}));
     EXPECT_EQ(g.EntLine[1].CrvNo, 1);
-}
-
-TEST(ReaderSolids, CoincidingCorners) {
-    struct Row {
-        std::u16string_view line;
-        int kind;
-        std::vector<double> corners;
-    };
-    const Row rows[] = {
-        {u"sl 1 2 3 4", EntKindSolid2, {1, 2, 3, 4}},
-        // three corners
-        {u"sl 0 0 0 0 5 6", EntKindSolid2, {0, 0, 5, 6}},
-        {u"sl 0 0 5 6 5 6", EntKindSolid2, {0, 0, 5, 6}},
-        {u"sl 0 0 5 6 0 0", EntKindSolid3, {0, 0, 5, 6, 0, 0}}, // P1 = P3 alone is no rule
-        {u"sl 0 0 1e-12 -1e-12 5 6", EntKindSolid2, {0, 0, 5, 6}},
-        {u"sl 0 0 2e-12 0 5 6", EntKindSolid3, {0, 0, 2e-12, 0, 5, 6}},
-        // four corners, one row per rule
-        {u"sl 1 1 1 1 1 1 1 1", EntKindSolid2, {1, 1, 1, 1}},
-        {u"sl 0 0 1 1 1 1 1 1", EntKindSolid2, {0, 0, 1, 1}},
-        {u"sl 0 0 0 0 1 1 1 1", EntKindSolid2, {0, 0, 1, 1}},
-        {u"sl 0 0 1 0 1 1 1 0", EntKindSolid3, {0, 0, 1, 0, 1, 1}},
-        {u"sl 0 0 1 0 1 1 0 0", EntKindSolid3, {0, 0, 1, 0, 1, 1}},
-        {u"sl 0 0 1 0 0 0 2 2", EntKindSolid3, {0, 0, 1, 0, 2, 2}},
-        {u"sl 0 0 1 0 1 0 2 2", EntKindSolid3, {0, 0, 1, 0, 2, 2}}, // P2 = P3, P4 apart
-        {u"sl 0 0 0 0 1 0 2 2", EntKindSolid3, {0, 0, 1, 0, 2, 2}},
-        {u"sl 0 0 1 0 1 1 0 1", EntKindSolid4, {0, 0, 1, 0, 1, 1, 0, 1}},
-        {u"sl 0 0 1 0 1 1 0 1 9 9", EntKindSolid4, {0, 0, 1, 0, 1, 1, 0, 1}},
-    };
-    for (const Row& r : rows) {
-        TJGdata g;
-        ParseLines(g, {u"lc10 123", r.line});
-        ASSERT_EQ(Kinds(g), std::vector<int>{r.kind}) << Utf8(r.line);
-        std::vector<double> corners;
-        int color = -1;
-        if (r.kind == EntKindSolid2) {
-            const TJwwEntSld2& s = g.EntSld2[0];
-            corners = {s.x1, s.y1, s.x2, s.y2};
-            color = s.Color;
-        } else if (r.kind == EntKindSolid3) {
-            const TJwwEntSld3& s = g.EntSld3[0];
-            corners = {s.x1, s.y1, s.x2, s.y2, s.x3, s.y3};
-            color = s.Color;
-        } else {
-            const TJwwEntSld4& s = g.EntSld4[0];
-            corners = {s.x1, s.y1, s.x2, s.y2, s.x3, s.y3, s.x4, s.y4};
-            color = s.Color;
-        }
-        EXPECT_EQ(corners, r.corners) << Utf8(r.line);
-        EXPECT_EQ(color, 123) << Utf8(r.line);
-    }
 }
 
 TEST(ReaderEntities, OrderListFollowsTheFile) {

@@ -1,7 +1,7 @@
 // Loading whole exchange files: encodings, line breaks, missing and empty files.
-#include "ReaderTest.h"
-#include "ScratchFolder.h"
-#include "StoreDump.h"
+#include "support/ReaderTest.h"
+#include "support/ScratchFolder.h"
+#include "support/StoreDump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Header, layer and attribute records, and the order in which the record rules are tried.
-#include "ReaderTest.h"
+#include "support/ReaderTest.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // store exactly as reading line by line does, the reader's notes included (the first line read by
 // guess, the first line that is not UTF-8, a dimension line held for its text), with pieces of
 // every size down to one byte, so that a piece ends on every kind of line and inside CR LF.
-#include "JGAccess.h"
-#include "ScratchFolder.h"
-#include "StoreDump.h"
+#include "support/JGAccess.h"
+#include "support/ScratchFolder.h"
+#include "support/StoreDump.h"
 
 #include "exchange/JwwGaibu.h"
 

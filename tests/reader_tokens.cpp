@@ -1,5 +1,5 @@
-#include "ReaderTest.h"
 #include "exchange/Tokens.h"
+#include "support/ReaderTest.h"
 
 #include <gtest/gtest.h>
 

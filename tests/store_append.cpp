@@ -1,7 +1,7 @@
-#include "JGAccess.h"
-#include "StoreDump.h"
-#include "TextPrint.h"
 #include "exchange/JwwGaibu.h"
+#include "support/JGAccess.h"
+#include "support/StoreDump.h"
+#include "support/TextPrint.h"
 #include "util/MyFunc.h"
 
 #include <gtest/gtest.h>
@@ -571,49 +571,6 @@ TEST(Appenders, ExplicitFourPointSolidAppliesOnlyToAFourPointRecord) {
     g.A_Solid4(at, 0, 0, 1, 0, 1, 1, 0, 1);
     ASSERT_EQ(g.EntSld4N, 1);
     ExpectAttr(g.EntSld4[0].att, at, "solid4");
-}
-
-TEST(Appenders, FourPointSolidRules) {
-    struct Row {
-        const char* label;
-        double p[8];
-        int kind;      // 0 for nothing stored
-        double out[8]; // the corners stored, in order
-    };
-    const Row rows[] = {
-        {"P2 = P1", {0, 0, 0, 0, 1, 0, 1, 1}, EntKindSolid3, {0, 0, 1, 0, 1, 1}},
-        {"P3 = P1", {0, 0, 1, 0, 0, 0, 1, 1}, 0, {}},
-        {"P4 = P1", {0, 0, 1, 0, 1, 1, 0, 0}, EntKindSolid3, {0, 0, 1, 0, 1, 1}},
-        {"P3 = P2", {0, 0, 1, 0, 1, 0, 1, 1}, EntKindSolid3, {0, 0, 1, 0, 1, 1}},
-        {"P4 = P2", {0, 0, 1, 0, 1, 1, 1, 0}, 0, {}},
-        {"P4 = P3", {0, 0, 1, 0, 1, 1, 1, 1}, EntKindSolid3, {0, 0, 1, 0, 1, 1}},
-        {"P2 = P1 and P4 = P3", {0, 0, 0, 0, 1, 1, 1, 1}, 0, {}}, // solid3 refuses (P1, P3, P3)
-        {"distinct", {0, 0, 2, 0, 2, 2, 0, 2}, EntKindSolid4, {0, 0, 2, 0, 2, 2, 0, 2}},
-        {"within 1e-10 counts as equal",
-         {0, 0, 1, 0, 1 + 5e-11, 0, 1, 1},
-         EntKindSolid3,
-         {0, 0, 1, 0, 1, 1}},
-    };
-    for (const Row& r : rows) {
-        TJGdata g;
-        const double* p = r.p;
-        g.A_Solid4(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
-        if (r.kind == 0) {
-            EXPECT_EQ(g.EntN, 0) << r.label;
-            continue;
-        }
-        ASSERT_EQ(g.EntN, 1) << r.label;
-        EXPECT_EQ(g.EntNo[0].yn, r.kind) << r.label;
-        if (r.kind == EntKindSolid3) {
-            const TJwwEntSld3& e = g.EntSld3[0];
-            const double got[6] = {e.x1, e.y1, e.x2, e.y2, e.x3, e.y3};
-            for (int i = 0; i < 6; ++i) EXPECT_EQ(got[i], r.out[i]) << r.label << ' ' << i;
-        } else {
-            const TJwwEntSld4& e = g.EntSld4[0];
-            const double got[8] = {e.x1, e.y1, e.x2, e.y2, e.x3, e.y3, e.x4, e.y4};
-            for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], r.out[i]) << r.label << ' ' << i;
-        }
-    }
 }
 
 TEST(Appenders, DimensionTextIsTheMeasuredLengthWhenBlank) {

@@ -1,6 +1,6 @@
-#include "JGAccess.h"
-#include "StoreDump.h"
 #include "exchange/JwwGaibu.h"
+#include "support/JGAccess.h"
+#include "support/StoreDump.h"
 
 #include <gtest/gtest.h>
 

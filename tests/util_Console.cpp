@@ -1,6 +1,6 @@
 // What a console program's message becomes in a file: the bytes the system's own tools read there.
 // (A console itself takes UTF-16 on Windows; the tests run without one.)
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include "util/AnsiCodePage.h"
 #include "util/Console.h"

@@ -1,6 +1,6 @@
 // Files replaced in one step, what a killed run leaves behind, and file names that are bytes.
 // These run in the Windows build too (under Wine), where the replacement takes its Win32 form.
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include "util/FileIO.h"
 #include "util/Platform.h"

@@ -1,6 +1,6 @@
 // The folder lock: one run at a time. These run in the Windows build too (under Wine), where the
 // lock takes its Win32 form.
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include "util/FolderLock.h"
 

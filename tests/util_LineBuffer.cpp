@@ -2,7 +2,7 @@
 // lines that end a block exactly, lines longer than any block, storing back into an earlier block
 // (which drops the later ones), skipping ahead, shortening, copying and clearing; ASCII lines
 // (held as bytes) mixed with lines of other characters (held as UTF-16), and both saved.
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include "util/LineBuffer.h"
 #include "util/TextFile.h"

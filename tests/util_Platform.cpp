@@ -1,4 +1,5 @@
-#include "ScratchFolder.h"
+#include "support/EscapeSource.h"
+#include "support/ScratchFolder.h"
 
 #include "util/MyFunc.h"
 #include "util/Platform.h"
@@ -78,6 +79,22 @@ TEST(ExePath, FolderWithSeparatorAndFullPath) {
     EXPECT_EQ(path.substr(0, folder.size()), folder);
     EXPECT_EQ(path.substr(folder.size()).substr(0, 9), u"test_util");
     EXPECT_TRUE(ExistsFile(path));
+}
+
+TEST(EscapePressed, ReadsTheInstalledSource) {
+    {
+        test::TEscapeSource escape([] { return true; });
+        EXPECT_TRUE(EscapePressed());
+        escape.Install([] { return false; });
+        EXPECT_FALSE(EscapePressed());
+        escape.Install([]() -> bool { throw 1; });
+        EXPECT_FALSE(EscapePressed());
+        escape.Install([] { return true; });
+    }
+    // The guard has gone and taken its source with it.
+#ifndef _WIN32
+    EXPECT_FALSE(EscapePressed()); // no keyboard to read here
+#endif
 }
 
 } // namespace

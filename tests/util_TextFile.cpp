@@ -1,5 +1,5 @@
-#include "ScratchFolder.h"
-#include "TextPrint.h"
+#include "support/ScratchFolder.h"
+#include "support/TextPrint.h"
 
 #include "util/Platform.h"
 #include "util/TextFile.h"

@@ -1,6 +1,6 @@
 // The beginning of a text file: the lines that end within the bound, read by the same rules as
 // the whole file, and never a line taken in part.
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include "util/TextHead.h"
 

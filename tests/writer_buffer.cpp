@@ -1,7 +1,7 @@
 // The command buffer and the command file: growth, comments, the stop, and SaveTempFile with its
 // encodings and its failures (nothing thrown, nothing left behind, the buffer kept).
-#include "ScratchFolder.h"
-#include "WriterLines.h"
+#include "support/ScratchFolder.h"
+#include "support/WriterLines.h"
 
 #include "exchange/JwwGaibu.h"
 

@@ -1,6 +1,6 @@
 // The attribute commands (suppression, corrections, couplings) and the entity commands (forms,
 // the 1e-10 tolerance, text tokens, solids, polylines), each case run on a fresh writer.
-#include "WriterLines.h"
+#include "support/WriterLines.h"
 
 #include "exchange/JwwGaibu.h"
 
@@ -382,31 +382,6 @@ TEST(WriterEntities, TextTokens) {
          },
          {}},
     });
-}
-
-TEST(WriterEntities, Solid4Rules) {
-    struct Case {
-        const char* what;
-        double p[8];
-        std::vector<std::string> lines;
-    };
-    const Case cases[] = {
-        {"four corners", {0, 0, 1, 0, 1, 1, 0, 1}, {"sl 0 0 1 0 1 1 0 1"}},
-        {"P1 = P2: P1 P3 P4", {0, 0, 0, 0, 1, 1, 0, 1}, {"sl 0 0 1 1 0 1"}},
-        {"P1 = P2 within the tolerance", {0, 0, 1e-11, 0, 1, 1, 0, 1}, {"sl 0 0 1 1 0 1"}},
-        {"P1 = P3: nothing", {0, 0, 1, 0, 0, 0, 0, 1}, {}},
-        {"P1 = P4: P1 P2 P3", {0, 0, 1, 0, 1, 1, 0, 0}, {"sl 0 0 1 0 1 1"}},
-        {"P2 = P3: P1 P2 P4", {0, 0, 1, 0, 1, 0, 0, 1}, {"sl 0 0 1 0 0 1"}},
-        {"P2 = P4: nothing", {0, 0, 1, 0, 1, 1, 1, 0}, {}},
-        {"P3 = P4: P1 P2 P3", {0, 0, 1, 0, 1, 1, 1, 1}, {"sl 0 0 1 0 1 1"}},
-        {"P1 = P2 = P3: rule 1, then the triangle drops", {0, 0, 0, 0, 0, 0, 0, 1}, {}},
-        {"P1 = P2 and P3 = P4: rule 1, then the triangle drops", {0, 0, 0, 0, 1, 1, 1, 1}, {}},
-    };
-    for (const Case& c : cases) {
-        TJGdata jg;
-        jg.S_Solid4(c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5], c.p[6], c.p[7]);
-        EXPECT_EQ(BufferLines(jg), c.lines) << c.what;
-    }
 }
 
 TEST(WriterEntities, Polylines) {

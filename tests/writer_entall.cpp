@@ -1,6 +1,6 @@
 // Re-emission of the whole store: S_EntAll with its overrides, attribute sources and the stop
 // stop, and S_EntAllp with its polyline blocks.
-#include "WriterLines.h"
+#include "support/WriterLines.h"
 
 #include "exchange/EntityRules.h"
 #include "exchange/JwwGaibu.h"

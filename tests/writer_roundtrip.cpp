@@ -5,10 +5,10 @@
 // named in TDiff below. The stores come from two seeded generators: the appenders with random
 // attributes, and the reader fed random exchange text full of degenerate and nearly degenerate
 // objects. The rules, with what the command lines cannot carry, are in RoundTrip.h.
-#include "JGAccess.h"
-#include "RoundTrip.h"
-#include "ScratchFolder.h"
 #include "exchange/JwwGaibu.h"
+#include "support/JGAccess.h"
+#include "support/RoundTrip.h"
+#include "support/ScratchFolder.h"
 #include "util/MyFunc.h"
 #include "util/TextFile.h"
 

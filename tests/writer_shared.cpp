@@ -3,9 +3,9 @@
 // by entry gives, byte for byte, with the same memory afterwards: for pieces of every size down to
 // one entry (so that a piece starts at every kind of entry and on every attribute change), with
 // the stop test polled where it always was, and for a file streamed as it is made.
-#include "JGAccess.h"
-#include "ScratchFolder.h"
-#include "WriterLines.h"
+#include "support/JGAccess.h"
+#include "support/ScratchFolder.h"
+#include "support/WriterLines.h"
 
 #include "exchange/JwwGaibu.h"
 

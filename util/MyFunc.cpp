@@ -2,6 +2,8 @@
 // rounding, text slicing and character classes.
 #include "util/MyFunc.h"
 
+#include "util/PowersOfTen.h"
+
 #include <cmath>
 #include <string>
 
@@ -26,9 +28,7 @@ std::u16string BoolToText(bool value) {
 }
 
 double RoundDigits(int n, int mode, double x) {
-    static constexpr double kFactor[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
-    const double f = n >= 1 && n <= 14 ? kFactor[n] : 1.0;
+    const double f = n >= 1 && n <= 14 ? PowerOf10(n) : 1.0;
     const double c = mode == 0 ? 0.0 : mode == 1 ? 0.9 : 0.5;
     const double scaled = std::fabs(x) * f + c;
     // A value too large to scale has no digits below the unit left to cut; std::trunc rather

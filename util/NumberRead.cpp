@@ -3,6 +3,7 @@
 #include "util/NumberRead.h"
 
 #include "util/MyFunc.h"
+#include "util/PowersOfTen.h"
 
 #include <charconv>
 #include <cstdint>
@@ -41,14 +42,13 @@ inline bool SkipBlanksAndSign(const Unit*& p, const Unit* end) {
     return *p++ == '-';
 }
 
-// The integer of text, and whether text is one in full: false (and 0) for any other text.
+// The integer of text, and whether text is one in full: not ok (and 0) for any other text.
 template <class Unit>
-bool ReadInt(std::basic_string_view<Unit> text, int& result) {
-    result = 0;
+TNumberRead<int> ReadInt(std::basic_string_view<Unit> text) {
     const Unit* p = text.data();
     const Unit* const end = p + text.size();
     const bool negative = SkipBlanksAndSign(p, end);
-    if (p == end) return false;
+    if (p == end) return {};
 
     bool hex = false;
     if (*p == '$' || *p == 'x' || *p == 'X') {
@@ -60,28 +60,26 @@ bool ReadInt(std::basic_string_view<Unit> text, int& result) {
     }
 
     if (hex) {
-        if (p == end) return false;
+        if (p == end) return {};
         std::uint32_t value = 0;
         for (; p != end; ++p) {
             const int digit = HexValue(*p);
-            if (digit < 0 || value > 0x0FFFFFFFu) return false;
+            if (digit < 0 || value > 0x0FFFFFFFu) return {};
             value = value * 16 + static_cast<std::uint32_t>(digit);
         }
         // Eight digits fill all 32 bits, so "$FFFFFFFF" is -1; the negation wraps the same way.
-        result = static_cast<int>(negative ? 0u - value : value);
-        return true;
+        return {static_cast<int>(negative ? 0u - value : value), true};
     }
 
-    if (p == end) return false;
+    if (p == end) return {};
     const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
     std::int64_t value = 0;
     for (; p != end; ++p) {
-        if (!IsDigit(*p)) return false;
+        if (!IsDigit(*p)) return {};
         value = value * 10 + (*p - '0');
-        if (value > limit) return false;
+        if (value > limit) return {};
     }
-    result = static_cast<int>(negative ? -value : value);
-    return true;
+    return {static_cast<int>(negative ? -value : value), true};
 }
 
 // The digits of a well-formed number from its first digit or point, less its leading zeros.
@@ -138,9 +136,11 @@ inline bool ParseDecimal(std::basic_string_view<Unit> text, TDecimalText<Unit>& 
 }
 
 bool ClingerFastPath(std::uint64_t significand, std::int64_t exponent, double& value) {
-    if (significand > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return false;
+    if (significand > (std::uint64_t{1} << 53) || exponent < -kHighestExactPowerOf10 ||
+        exponent > kHighestExactPowerOf10)
+        return false;
     const double m = static_cast<double>(significand);
-    value = exponent >= 0 ? m * kExact10[exponent] : m / kExact10[-exponent];
+    value = exponent >= 0 ? m * PowerOf10(exponent) : m / PowerOf10(-exponent);
     return true;
 }
 
@@ -166,69 +166,51 @@ template bool FromCharsFallback(const char*, const char*, double&);
 
 namespace {
 
-// The real of text, and whether text is one in full: false (and 0) for any other text.
+// The real of text, and whether text is one in full: not ok (and 0) for any other text.
 template <class Unit>
-bool ReadFloat(std::basic_string_view<Unit> text, double& result) {
-    result = 0;
+TNumberRead<double> ReadFloat(std::basic_string_view<Unit> text) {
     TDecimalText<Unit> number;
-    if (!ParseDecimal(text, number)) return false;
+    if (!ParseDecimal(text, number)) return {};
     double value;
     if (number.truncated || !ClingerFastPath(number.significand, number.exponent, value)) {
         // Beyond the range of a double (either way) is as unreadable as any other bad number.
-        if (!FromCharsFallback(number.first, number.end, value)) return false;
+        if (!FromCharsFallback(number.first, number.end, value)) return {};
     }
-    result = number.negative ? -value : value;
-    return true;
+    return {number.negative ? -value : value, true};
 }
 
 } // namespace
 
 int TextToInt(std::u16string_view text) {
-    int value;
-    ReadInt(text, value);
-    return value;
+    return ReadInt(text).value;
 }
 
 int TextToInt(std::string_view text) {
-    int value;
-    ReadInt(text, value);
-    return value;
+    return ReadInt(text).value;
 }
 
 double TextToFloat(std::u16string_view text) {
-    double value;
-    ReadFloat(text, value);
-    return value;
+    return ReadFloat(text).value;
 }
 
 double TextToFloat(std::string_view text) {
-    double value;
-    ReadFloat(text, value);
-    return value;
+    return ReadFloat(text).value;
 }
 
 TNumberRead<int> TryTextToInt(std::u16string_view text) {
-    TNumberRead<int> r;
-    r.ok = ReadInt(text, r.value);
-    return r;
+    return ReadInt(text);
 }
 
 TNumberRead<int> TryTextToInt(std::string_view text) {
-    TNumberRead<int> r;
-    r.ok = ReadInt(text, r.value);
-    return r;
+    return ReadInt(text);
 }
 
 TNumberRead<double> TryTextToFloat(std::u16string_view text) {
-    TNumberRead<double> r;
-    r.ok = ReadFloat(text, r.value);
-    return r;
+    return ReadFloat(text);
 }
 
 TNumberRead<double> TryTextToFloat(std::string_view text) {
-    TNumberRead<double> r;
-    r.ok = ReadFloat(text, r.value);
-    return r;
+    return ReadFloat(text);
 }
 
 } // namespace k802

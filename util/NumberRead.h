@@ -33,12 +33,6 @@ struct TDecimalText {
 template <class Unit>
 bool ParseDecimal(std::basic_string_view<Unit> text, TDecimalText<Unit>& number);
 
-// Powers of ten that doubles hold exactly, so that one product or quotient with them is
-// correctly rounded.
-inline constexpr double kExact10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // Clinger's fast path (W. D. Clinger, How to read floating point numbers accurately, 1990): a
 // significand of at most 2^53 and a power of ten up to 10^22 are both doubles exactly, so one
 // correctly rounded product or quotient is the double nearest the number. False, touching

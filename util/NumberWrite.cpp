@@ -1,7 +1,9 @@
 // FloatToText and IntToText: the number texts of the command and settings files, exact and
 // without the user's locale.
+#include "util/NumberWrite.h"
+
 #include "util/MyFunc.h"
-#include "util/NumberRead.h"
+#include "util/PowersOfTen.h"
 
 #include <charconv>
 #include <cmath>
@@ -18,10 +20,7 @@ std::u16string IntToText(int value) {
     return std::u16string(buf, result.ptr);
 }
 
-namespace {
-
-// Writes the count lowest decimal digits of v at out, two at a time: the divisions are the slow
-// part.
+// Two digits at a time: the divisions are the slow part.
 template <class Char>
 void PutDigits(std::uint32_t v, int count, Char* out) {
     static constexpr char kPairs[] =
@@ -39,14 +38,7 @@ void PutDigits(std::uint32_t v, int count, Char* out) {
     if (count == 1) out[0] = static_cast<Char>('0' + v);
 }
 
-// The digits of 1.79769313486231E308, the largest 15-digit value no greater than the largest
-// double.
-constexpr std::uint64_t kLargestDigits = 179769313486231;
-
-// The 15 digits of a > 0 by the general route: 18 correctly rounded significant digits first,
-// then 15 with halves away from zero, the second rounding deciding on digit 16 as the first one
-// left it. Sets digits (10^14 <= digits < 10^15) and e so that a is about digits * 10^(e - 15).
-void RoundedDigits(double a, std::uint64_t& digits, int& e) {
+TDigits RoundedDigits(double a) {
     char sci[32];
     const auto sciEnd =
         std::to_chars(sci, sci + sizeof sci, a, std::chars_format::scientific, 17).ptr;
@@ -56,7 +48,7 @@ void RoundedDigits(double a, std::uint64_t& digits, int& e) {
     int exp10 = 0;
     for (const char* c = sci + 21; c != sciEnd; ++c) exp10 = exp10 * 10 + (*c - '0');
     if (sci[20] == '-') exp10 = -exp10;
-    e = exp10 + 1;
+    int e = exp10 + 1;
     if (sci[16] >= '5' && ++n == 1000000000000000) {
         n = 100000000000000;
         ++e;
@@ -64,26 +56,18 @@ void RoundedDigits(double a, std::uint64_t& digits, int& e) {
     // The largest doubles round up to 1.79769313486232E308, beyond the largest double, which a
     // reader's strtod overflows: they are written as the largest 15-digit value within range.
     if (e == 309 && n > kLargestDigits) n = kLargestDigits;
-    digits = n;
+    return {n, e};
 }
 
-// The same digits from a single multiplication where they are certain, which is for nearly every
-// number a drawing holds. Scaled by 10^k so that its 15 digits are the integer part, a becomes
-// F = a * 10^k, and the general route gives the integer n with n - 0.5005 <= F < n + 0.4995: the
-// rounding to 18 digits moves F by at most 0.0005 before halves go up. With 10^k exact, t = F
-// rounded to a double lies within half an ulp of F, 2^-7 to 2^-4 as t goes from 2^46 to 2^50;
-// so t nearer to n than 0.4995 less that half ulp gives n by both routes. Where the compiler
-// fuses the multiplication into the addition or the subtraction below, the same bounds hold.
-// This fails for a value whose digits 16 to 18 lie near 500 (one random 17-digit coordinate in
-// twelve) or beside a power of ten, and outside 1E-8..1E37; a value read from 15 digits has F
-// within 0.17 of an integer. Returns false, touching nothing, where it is not sure.
-bool ShortDigits(double a, std::uint64_t& digits, int& e) {
-    // Decades by the nearest doubles to their powers of ten: a guess one decade off, beside a
-    // power that no double holds, only gives an n out of range, caught below.
-    static constexpr double kDecade[] = {
-        1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
-        1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36};
+// Scaled by 10^k so that its 15 digits are the integer part, a becomes F = a * 10^k, and the
+// general route gives the integer n with n - 0.5005 <= F < n + 0.4995: the rounding to 18 digits
+// moves F by at most 0.0005 before halves go up. With 10^k exact, t = F rounded to a double lies
+// within half an ulp of F, 2^-7 to 2^-4 as t goes from 2^46 to 2^50; so t nearer to n than 0.4995
+// less that half ulp gives n by both routes. Where the compiler fuses the multiplication into the
+// addition or the subtraction below, the same bounds hold. This fails for a value whose digits 16
+// to 18 lie near 500 (one random 17-digit coordinate in twelve) or beside a power of ten, and
+// outside 1E-8..1E37; a value read from 15 digits has F within 0.17 of an integer.
+TDigits ShortDigits(double a) {
     static constexpr double kHalfUlp[] = {0x1p-7, 0x1p-6, 0x1p-5, 0x1p-4}; // from 2^46 to 2^50
     constexpr std::int64_t kLow = 100000000000000, kHigh = 1000000000000000;
     std::uint64_t bits;
@@ -91,36 +75,31 @@ bool ShortDigits(double a, std::uint64_t& digits, int& e) {
     const int e2 = static_cast<int>(bits >> 52) - 1023; // 2^e2 <= a < 2^(e2 + 1)
     // floor(e2 * log10(2)) + 1: the decade of a or the one below it.
     int e10 = ((e2 * 78913) >> 18) + 1;
-    if (e10 < -7 || e10 > 36) return false;
-    e10 += a >= kDecade[e10 + 7] ? 1 : 0;
+    if (e10 < kLowestPowerOf10 || e10 > kHighestPowerOf10) return {};
+    // Decades by the nearest doubles to their powers of ten: a guess one decade off, beside a
+    // power that no double holds, only gives an n out of range, caught below.
+    e10 += a >= PowerOf10(e10) ? 1 : 0;
+    // |k| <= 22: the power is exact.
     const int k = 15 - e10;
-    const double t = k >= 0 ? a * kExact10[k] : a / kExact10[-k];
+    const double t = k >= 0 ? a * PowerOf10(k) : a / PowerOf10(-k);
     const auto n = static_cast<std::int64_t>(t + 0.5);
-    if (n < kLow || n > kHigh) return false;
+    if (n < kLow || n > kHigh) return {};
     std::memcpy(&bits, &t, sizeof bits); // t lies in [2^46, 2^50) now
     const double reach = 0.4995 - kHalfUlp[(bits >> 52) - (1023 + 46)];
     const double off = t - static_cast<double>(n);
     // n = 10^15 is "1" in the next decade either way. n = 10^14 from below would be a value in
     // the decade under it, where 15 digits are finer: that one goes the general route.
-    if (!(off < reach && off > -reach) || (n == kLow && off < 0)) return false;
-    if (n == kHigh) {
-        digits = static_cast<std::uint64_t>(kLow);
-        e = e10 + 1;
-    } else {
-        digits = static_cast<std::uint64_t>(n);
-        e = e10;
-    }
-    return true;
+    if (!(off < reach && off > -reach) || (n == kLow && off < 0)) return {};
+    if (n == kHigh) return {static_cast<std::uint64_t>(kLow), e10 + 1};
+    return {static_cast<std::uint64_t>(n), e10};
 }
 
-// Writes the 15 digits of n, 10^14 <= n < 10^15, at out.
 template <class Char>
 void Put15(std::uint64_t n, Char* out) {
     PutDigits(static_cast<std::uint32_t>(n / 100000000), 7, out);
     PutDigits(static_cast<std::uint32_t>(n % 100000000), 8, out + 7);
 }
 
-// How many of the 15 digits of n remain without its trailing zeros.
 int SignificantDigits(std::uint64_t n) {
     int k = 15;
     if (n % 100000000 == 0) {
@@ -139,6 +118,13 @@ int SignificantDigits(std::uint64_t n) {
     return k;
 }
 
+template void PutDigits(std::uint32_t, int, char*);
+template void PutDigits(std::uint32_t, int, char16_t*);
+template void Put15(std::uint64_t, char*);
+template void Put15(std::uint64_t, char16_t*);
+
+namespace {
+
 // The text in the units of the caller's choice: the writer composes command lines in bytes.
 template <class Char>
 Char* WriteFloat(double value, Char* out) {
@@ -150,9 +136,10 @@ Char* WriteFloat(double value, Char* out) {
     if (std::isinf(value)) return put(value < 0 ? "-INF" : "INF");
     if (value == 0) return put("0");
 
-    std::uint64_t n = 0;
-    int e = 0; // |value| = 0.d1...d15 * 10^e, n the digits d1...d15
-    if (!ShortDigits(std::fabs(value), n, e)) RoundedDigits(std::fabs(value), n, e);
+    TDigits d = ShortDigits(std::fabs(value));
+    if (d.digits == 0) d = RoundedDigits(std::fabs(value));
+    const std::uint64_t n = d.digits;   // the digits d1...d15
+    const int e = d.e;                  // |value| = 0.d1...d15 * 10^e
     const int k = SignificantDigits(n); // d_k is the last digit that is not 0
 
     // All 15 digits are written, zeros and all, and the end set after d_k: at most

@@ -1,7 +1,7 @@
 // The command file's Japanese text does not depend on anything the system may refuse at run time:
 // with almost no file handles left (where a code page converter could not be opened), the sample
 // exchange file still comes back byte for byte as with no limit.
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

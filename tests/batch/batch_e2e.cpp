@@ -1,7 +1,7 @@
 // k802-batch from the outside: a copy of the program in a scratch folder (its own k802.dat
 // beside it), fixture exchange files in the three encodings, the command files compared byte for
 // byte, and every refusal with its exit code and the files left as they were.
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include "util/FolderLock.h"
 

@@ -1,8 +1,8 @@
 // k802-batch on selections whose answer would lose part of the drawing: the host deletes all it
 // handed over, so a run that converts nothing, or that did not read the whole file, leaves the
 // host's file byte for byte as it was and says why in its exit status.
-#include "Process.h"
-#include "ScratchFolder.h"
+#include "support/Process.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // killed part way and two runs at once. Whatever happens, JWC_TEMP.TXT afterwards is byte for
 // byte either what the host wrote or the complete command file, the exit status says which, and
 // no new file is left beside it once a run has got through.
-#include "Process.h"
-#include "ScratchFolder.h"
+#include "support/Process.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

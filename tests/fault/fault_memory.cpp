@@ -3,8 +3,8 @@
 // run says that memory ran out, and JWC_TEMP.TXT is either as the host wrote it or the complete
 // command file, never anything in between.
 #include "FailingNew.h"
-#include "FakeView.h"
-#include "ScratchFolder.h"
+#include "support/FakeView.h"
+#include "support/ScratchFolder.h"
 
 #include "app/Form1.h"
 #include "exchange/JwwGaibu.h"

@@ -1,7 +1,7 @@
 // The Linux window's wiring on Qt's offscreen platform: controls filled from the files, every way
 // of confirming and of cancelling, the message, the entry's limit, the keyboard. What the form
 // decides is tested through a fake view; here each case ends with the files the run leaves.
-#include "../ScratchFolder.h"
+#include "../support/ScratchFolder.h"
 
 #include "app/Layout.h"
 #include "app/qt/EscapeKey.h"

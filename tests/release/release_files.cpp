@@ -1,12 +1,14 @@
 // The files that ship beside the executables, read as their readers read them: k802.bat as the
 // host and cmd.exe do (bytes of the ANSI code page, CR LF), and the help text of k802-batch where
 // README.md quotes it and where the program prints it.
-#include "ScratchFolder.h"
+#include "support/ScratchFolder.h"
 
 #include "util/TextFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -143,6 +145,65 @@ TEST(BatchHelp, ReadmeQuotesUsageTxt) {
     EXPECT_TRUE(at != std::string::npos && at > 0 && readme[at - 1] == '\n')
         << "README.md does not quote app/batch/usage.txt as it is; the quote should read:\n"
         << quote;
+}
+
+// Whether name stands in text as a whole word: neither a letter, a digit nor "_" on either side.
+bool HasWord(const std::string& text, const std::string& name) {
+    const auto inWord = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+    };
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        if ((at == 0 || !inWord(text[at - 1])) && (end == text.size() || !inWord(text[end])))
+            return true;
+    }
+    return false;
+}
+
+// The index from rule to code to test: each row's files exist, each name after a file stands in
+// that file, and each test (Suite.Case) is defined in its test file.
+TEST(RulesIndex, NamesOnlyWhatExists) {
+    const std::string index = ReadBytes(kSource / "docs/rules.md");
+    ASSERT_FALSE(index.empty());
+    bool anyRow = false;
+    std::size_t start = 0;
+    while (start < index.size()) {
+        const std::size_t end = std::min(index.find('\n', start), index.size());
+        const std::string line = index.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("| ", 0) != 0 || line.rfind("| Rule ", 0) == 0) continue;
+        anyRow = true;
+        std::string file, text;
+        // The spans between backquotes after the rule's own cell: a path opens a file, a name is
+        // looked for in it.
+        for (std::size_t open = line.find('`', line.find('|', 1)); open != std::string::npos;) {
+            const std::size_t close = line.find('`', open + 1);
+            if (close == std::string::npos) break;
+            const std::string span = line.substr(open + 1, close - open - 1);
+            open = line.find('`', close + 1);
+            SCOPED_TRACE(line.substr(0, 60) + "...: " + span);
+            if (span.find('/') != std::string::npos) {
+                file = span;
+                text = ReadBytes(kSource / file);
+                EXPECT_FALSE(text.empty()) << "no file " << file;
+                continue;
+            }
+            ASSERT_FALSE(file.empty()) << "a name before any file";
+            const std::size_t dot = span.find('.');
+            if (file.rfind("tests/", 0) == 0 && dot != std::string::npos) {
+                const std::string suite = span.substr(0, dot), name = span.substr(dot + 1);
+                const std::string test = "(" + suite + ", " + name + ")";
+                EXPECT_TRUE(text.find("TEST" + test) != std::string::npos ||
+                            text.find("TEST_F" + test) != std::string::npos)
+                    << "no test " << span << " in " << file;
+            } else {
+                EXPECT_TRUE(span[0] == '#' ? text.find(span) != std::string::npos
+                                           : HasWord(text, span))
+                    << "no " << span << " in " << file;
+            }
+        }
+    }
+    EXPECT_TRUE(anyRow) << "docs/rules.md has no row";
 }
 
 #ifndef _WIN32

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -88,29 +89,14 @@ inline bool Dropped(int, const TJwwEntSldD& r) {
 // Calls f(kind, record) for a live order entry; returns false for kind 0 and bad entries.
 template <class F>
 bool WithRecord(const TJGdata& g, const TJwwEntNo& e, F&& f) {
-    auto at = [&](const auto& array, int count) {
-        if (e.no < 0 || e.no >= count || static_cast<size_t>(e.no) >= array.size()) return false;
-        f(e.yn, array[static_cast<size_t>(e.no)]);
-        return true;
-    };
-    switch (e.yn) {
-    case EntKindLine: return at(g.EntLine, g.EntLineN);
-    case EntKindCircle: return at(g.EntCirc, g.EntCircN);
-    case EntKindArc: return at(g.EntArc, g.EntArcN);
-    case EntKindText: return at(g.EntText, g.EntTextN);
-    case EntKindPoint: return at(g.EntPnt, g.EntPntN);
-    case EntKindMark: return at(g.EntMark, g.EntMarkN);
-    case EntKindDim: return at(g.EntDim, g.EntDimN);
-    case EntKindBlock: return at(g.EntBlk, g.EntBlkN);
-    case EntKindSolid2: return at(g.EntSld2, g.EntSld2N);
-    case EntKindSolid3: return at(g.EntSld3, g.EntSld3N);
-    case EntKindSolid4: return at(g.EntSld4, g.EntSld4N);
-    case EntKindSolidC: return at(g.EntSldC, g.EntSldCN);
-    case EntKindSolidD: return at(g.EntSldE, g.EntSldEN);
-    case EntKindSolidO: return at(g.EntSldO, g.EntSldON);
-    case EntKindSolidG: return at(g.EntSldG, g.EntSldGN);
-    default: return false;
-    }
+    bool found = false;
+    g.ForEachKind([&](int kind, int count, const auto& array) {
+        if (kind != e.yn || e.no < 0 || e.no >= count || static_cast<size_t>(e.no) >= array.size())
+            return;
+        f(kind, array[static_cast<size_t>(e.no)]);
+        found = true;
+    });
+    return found;
 }
 
 // ---------------------------------------------------------------- what the command lines carry
@@ -354,13 +340,9 @@ inline std::vector<TObj> Expect(const TJGdata& g) {
             if (Dropped(kind, r)) return;
             if constexpr (std::is_same_v<decltype(r), TJwwEntSld4>) {
                 // A four-point solid with a repeated corner is sent as the three that are left.
-                const TCorners c = FoldSolid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
-                std::vector<double> corners{r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4};
-                if (c.n == 3) {
-                    const auto t = KeptTriangle(c, r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
-                    corners.assign(t.begin(), t.end());
-                }
-                out.push_back(SolidAsRead(r.att, r.Color, g.WidF, corners));
+                const TSolidCorners c = FoldSolid4(r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
+                const std::span<const double> kept = c.Coordinates();
+                out.push_back(SolidAsRead(r.att, r.Color, g.WidF, {kept.begin(), kept.end()}));
             } else if constexpr (std::is_same_v<decltype(r), TJwwEntSld3>) {
                 out.push_back(
                     SolidAsRead(r.att, r.Color, g.WidF, {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3}));
