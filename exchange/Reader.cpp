@@ -71,8 +71,12 @@ TRecordRates ReserveForRecords(TJGdata& g, const TTextStart& start) {
         1.5 * static_cast<double>(start.size) / static_cast<double>(start.head.size());
     const auto reserve = [scale](auto& array, int count, std::size_t lines) {
         const double more = static_cast<double>(lines) * scale;
-        if (more >= 1000 && more < 1e12)
+        if (more >= 1000 && more < 1e12) {
             array.reserve(static_cast<std::size_t>(count) + static_cast<std::size_t>(more) + 1000);
+            // Filled in 2 MB pages the store takes a million entities with a few dozen page faults
+            // instead of some twenty thousand, at the cost of each array's last page held whole.
+            AdviseLargePages(array.data(), array.capacity() * sizeof(*array.data()));
+        }
     };
     try {
         // The tool turns points and markers into circles with order entries of their own: room
