@@ -1,6 +1,7 @@
 // The command buffer and the command file: lines kept in memory or streamed, and the file written
 // from them in one go.
 #include "exchange/CommandLine.h"
+#include "exchange/Emitter.h"
 #include "exchange/Guard.h"
 #include "exchange/JwwGaibu.h"
 
@@ -15,6 +16,48 @@ namespace k802 {
 
 using command::PutLine;
 using command::TComposer;
+
+namespace command {
+
+void TStoreSink::operator()(TLineToWrite line) const {
+    PutLine(jg, line);
+}
+
+TSentMemory TSentMemory::Of(const TJGdata& g) noexcept {
+    return {g.w_FlgLGrp, g.w_FlgLay,  g.w_FlgCol,  g.w_FlgLtp,  g.w_FlgWid, g.w_FlgMjs,
+            g.w_FlgMbs,  g.w_FlgFont, g.w_FlgPCol, g.w_FlgSCol, g.w_LGrp,   g.w_Lay,
+            g.w_Col,     g.w_Ltp,     g.w_Wid,     g.w_Mjs,     g.w_MjsW,   g.w_MjsH,
+            g.w_MjsD,    g.w_MjsC,    g.w_Mbs,     g.w_Font,    g.w_PtCol,  g.w_SlCol};
+}
+
+void TSentMemory::Into(TJGdata& g) const noexcept {
+    g.w_FlgLGrp = w_FlgLGrp;
+    g.w_FlgLay = w_FlgLay;
+    g.w_FlgCol = w_FlgCol;
+    g.w_FlgLtp = w_FlgLtp;
+    g.w_FlgWid = w_FlgWid;
+    g.w_FlgMjs = w_FlgMjs;
+    g.w_FlgMbs = w_FlgMbs;
+    g.w_FlgFont = w_FlgFont;
+    g.w_FlgPCol = w_FlgPCol;
+    g.w_FlgSCol = w_FlgSCol;
+    g.w_LGrp = w_LGrp;
+    g.w_Lay = w_Lay;
+    g.w_Col = w_Col;
+    g.w_Ltp = w_Ltp;
+    g.w_Wid = w_Wid;
+    g.w_Mjs = w_Mjs;
+    g.w_MjsW = w_MjsW;
+    g.w_MjsH = w_MjsH;
+    g.w_MjsD = w_MjsD;
+    g.w_MjsC = w_MjsC;
+    g.w_Mbs = w_Mbs;
+    g.w_Font = w_Font;
+    g.w_PtCol = w_PtCol;
+    g.w_SlCol = w_SlCol;
+}
+
+} // namespace command
 
 void TJGdata::S_Init() {
     ResetAttributeMemory();

@@ -217,6 +217,24 @@ private:
     std::u16string fileName_;
 };
 
+// How the reader and the writer share the work of a large file among threads: the calling thread
+// and helpers started for the one call, which are joined before it returns. Smaller files are read
+// and written by the calling thread alone, as starting threads would cost them more than it gives.
+// The defaults suit the tool; a test sets tiny pieces to cut a small file at every place.
+struct TWorkSharing {
+    int threads = 0;                    // in all, the calling one included; 0: WorkThreads()
+    std::size_t readFrom = 1u << 20;    // an exchange file of fewer bytes is read by one thread
+    std::size_t readPiece = 32u << 10;  // bytes of the exchange file per piece of work
+    int writeFrom = 20000;              // a store of fewer order entries is written by one
+    int writePiece = 4096;              // order entries per piece of work
+
+    // The threads to share among: `threads`, or for 0 WorkThreads(), at most kMaxWorkThreads.
+    int Threads() const;
+};
+
+namespace command {
+struct TSentMemory; // the writer's copy of the working attributes it uses
+}
 struct TJGdataAccess; // the tests' window onto the private working attributes
 template <class Unit>
 class TTempParser; // the reader's record rules, which set the working attributes
@@ -225,6 +243,7 @@ class TTempParser; // the reader's record rules, which set the working attribute
 // starts cleared and DataInit leaves it alone.
 class TJGdata {
     friend struct TJGdataAccess;
+    friend struct command::TSentMemory;
     template <class Unit>
     friend class TTempParser;
 
@@ -322,6 +341,10 @@ public:
     std::vector<TJwwPLine> t_PLine; // polyline segments; length always t_PLineN
 
     int aCol, aSCol; // display colour of the colour last set by A_Col/A_Mjs/A_PCol, A_SCol
+
+    // How OpenTempFile and S_EntAll share their work among threads; a setting of the caller's,
+    // which DataInit leaves alone. The result is the same, byte for byte, however it is set.
+    TWorkSharing Sharing;
 
     TTempRead TempRead; // how the last OpenTempFile went
     // The first line of the last OpenTempFile, counted from 1, that the reader could not take as
@@ -552,25 +575,6 @@ private:
     // reader's line splitter in blocks of the given size (0: in one), for the tests and the fuzz
     // targets. True when the whole text was parsed; TempRead and OutOfMemory as for a file.
     bool OpenTempText(std::string_view bytes, std::size_t block);
-
-    void S_EntLine(int i, int a1, int a2, int a3, int a4, int a5);
-    void S_EntLinep(int i, int next, int a1, int a2, int a3, int a4, int a5, int& s);
-    void S_EntCircle(int i, int a1, int a2, int a3, int a4, int a5);
-    void S_EntArc(int i, int a1, int a2, int a3, int a4, int a5);
-    void S_EntText(int i, int a1, int a2, int a6, int a7);
-    void S_EntPnt(int i, int a1, int a2, int a3, int a5);
-    void S_EntMark(int i, int a1, int a2, int a3, int a5);
-    void S_EntDim(int i, int a1, int a2, int a3, int a4, int a5, int a6, int a7);
-    void S_EntSld2(int i, int a1, int a2, int a3, int a5, int a8);
-    void S_EntSld3(int i, int a1, int a2, int a3, int a8);
-    void S_EntSld4(int i, int a1, int a2, int a3, int a8);
-    void S_EntSldC(int i, int a1, int a2, int a3, int a8);
-    void S_EntSldE(int i, int a1, int a2, int a3, int a5, int a8);
-    void S_EntSldO(int i, int a1, int a2, int a3, int a8);
-    void S_EntSldG(int i, int a1, int a2, int a3, int a8);
-    // Writes order entry (yn, no) with the overrides; kinds without an emitter write nothing.
-    void S_EntOne(const TJwwEntNo& e, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
-                  int a8);
 };
 
 template <class T>

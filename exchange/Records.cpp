@@ -70,6 +70,10 @@ constexpr TKeyTest kIs = TKeyTest::Equals, kBegins = TKeyTest::BeginsWith,
                    kHas = TKeyTest::Contains, kAnyKey = TKeyTest::Anything;
 constexpr TCountTest kAny = TCountTest::Any, kAtLeast = TCountTest::AtLeast,
                      kExactly = TCountTest::Exactly;
+constexpr TReals R(int from, int to) {
+    return {static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to)};
+}
+constexpr TReals kNoReals = {1, 0};
 } // namespace
 
 // The dispatch table of the exchange file's records, in the order in which the rows are tried.
@@ -79,62 +83,62 @@ constexpr TCountTest kAny = TCountTest::Any, kAtLeast = TCountTest::AtLeast,
 template <class Unit>
 const typename TTempParser<Unit>::TRow TTempParser<Unit>::kRows[] = {
     // keyword, key test, count test, n, rule, arg, the kind of entity it may make (0: none),
-    // exact; the row's number in the order of trial
-    {"file=", kHas,    kAny,     0,  &TTempParser::FileName,         0,             0,             false}, // 1
-    {"hk",    kIs,     kAtLeast, 2,  &TTempParser::AxisAngle,        0,             0,             false}, // 2
-    {"hs",    kIs,     kAtLeast, 17, &TTempParser::GroupScales,      0,             0,             false}, // 3
-    {"hzs",   kIs,     kAtLeast, 3,  &TTempParser::DrawingSize,      0,             0,             false}, // 4
-    {"hcw",   kIs,     kAtLeast, 11, &TTempParser::StyleSizes,       0,             0,             false}, // 5
-    {"hch",   kIs,     kAtLeast, 11, &TTempParser::StyleSizes,       1,             0,             false}, // 6
-    {"hcd",   kIs,     kAtLeast, 11, &TTempParser::StyleSizes,       2,             0,             false}, // 7
-    {"hcc",   kIs,     kAtLeast, 11, &TTempParser::StyleSizes,       3,             0,             false}, // 8
-    {"bz",    kIs,     kAny,     0,  &TTempParser::Zusun,            0,             0,             false}, // 9
-    {"hn",    kIs,     kAtLeast, 5,  &TTempParser::Area,             0,             0,             false}, // 10
-    {"hrgb",  kIs,     kAtLeast, 9,  &TTempParser::RgbTable,         0,             0,             false}, // 11
-    {"lgn",   kBegins, kAny,     0,  &TTempParser::GroupName,        0,             0,             false}, // 12
-    {"lyn",   kBegins, kAny,     0,  &TTempParser::LayerName,        0,             0,             false}, // 13
-    {"lg",    kBegins, kAny,     0,  &TTempParser::LayerGroup,       0,             0,             true }, // 14
-    {"ly",    kBegins, kAny,     0,  &TTempParser::Layer,            0,             0,             true }, // 15
-    {"lc",    kBegins, kAny,     0,  &TTempParser::LineColour,       0,             0,             true }, // 16
-    {"lt",    kBegins, kAny,     0,  &TTempParser::LineType,         0,             0,             true }, // 17
-    {"lw",    kBegins, kAny,     0,  &TTempParser::LineWidth,        0,             0,             true }, // 18
-    {"cn$",   kBegins, kAny,     0,  &TTempParser::Font,             0,             0,             true }, // 19
-    {"cn",    kBegins, kAny,     0,  &TTempParser::TextStyle,        0,             0,             true }, // 20
-    {"cc",    kBegins, kAny,     0,  &TTempParser::TextCode,         0,             0,             true }, // 21
-    {"z1",    kIs,     kAny,     0,  &TTempParser::AttributeBit,     1,             0,             true }, // 22
-    {"z2",    kIs,     kAny,     0,  &TTempParser::AttributeBit,     2,             0,             true }, // 22
-    {"z3",    kIs,     kAny,     0,  &TTempParser::AttributeBit,     4,             0,             true }, // 22
-    {"z4",    kIs,     kAny,     0,  &TTempParser::AttributeBit,     8,             0,             true }, // 22
-    {"z5",    kIs,     kAny,     0,  &TTempParser::AttributeBit,     16,            0,             true }, // 22
-    {"pn",    kBegins, kAny,     0,  &TTempParser::PointColour,      0,             0,             true }, // 23
-    {"pl",    kIs,     kAny,     0,  &TTempParser::CurveStart,       0,             0,             false}, // 24
-    {"msg",   kIs,     kAny,     0,  &TTempParser::DimensionStart,   0,             EntKindDim,    false}, // 25
-    {"#",     kIs,     kAny,     0,  &TTempParser::GroupEnd,         0,             0,             false}, // 26
-    {"hp",    kBegins, kAtLeast, 3,  &TTempParser::IndicatedPoint,   0,             0,             false}, // 27
-    {"hhp",   kBegins, kAny,     0,  &TTempParser::IndicatedPointNo, 0,             0,             false}, // 28
-    {"ci",    kIs,     kExactly, 4,  &TTempParser::Circle,           0,             EntKindCircle, true }, // 29
-    {"ci",    kIs,     kAtLeast, 8,  &TTempParser::Arc,              0,             EntKindArc,    true }, // 30
-    {"ch",    kIs,     kAtLeast, 6,  &TTempParser::Text,             0,             EntKindText,   true }, // 31
-    {"cv",    kIs,     kAtLeast, 6,  &TTempParser::Text,             1,             EntKindText,   true }, // 31
-    {"cs",    kIs,     kAtLeast, 6,  &TTempParser::Text,             2,             EntKindText,   true }, // 31
-    {"cr",    kIs,     kAtLeast, 6,  &TTempParser::Text,             3,             EntKindText,   true }, // 31
-    {"co",    kIs,     kAtLeast, 6,  &TTempParser::Text,             4,             EntKindText,   true }, // 31
-    {"cp",    kIs,     kAtLeast, 6,  &TTempParser::Text,             5,             EntKindText,   true }, // 31
-    {"ct",    kIs,     kAtLeast, 6,  &TTempParser::Text,             6,             EntKindText,   true }, // 31
-    {"ck",    kIs,     kAtLeast, 6,  &TTempParser::Text,             7,             EntKindText,   true }, // 31
-    {"cz",    kIs,     kAtLeast, 6,  &TTempParser::Text,             8,             EntKindText,   true }, // 31
-    {"c2",    kIs,     kAtLeast, 6,  &TTempParser::Text,             9,             EntKindText,   true }, // 31
-    {"pt",    kIs,     kExactly, 3,  &TTempParser::Point,            0,             EntKindPoint,  true }, // 32
-    {"pt",    kIs,     kAtLeast, 6,  &TTempParser::Marker,           0,             EntKindMark,   true }, // 33
-    {"BL",    kIs,     kAtLeast, 4,  &TTempParser::Block,            0,             EntKindBlock,  true }, // 34
-    {"sl",    kIs,     kExactly, 5,  &TTempParser::Solid2Points,     0,             EntKindSolid2, true }, // 35
-    {"sl",    kIs,     kExactly, 7,  &TTempParser::SolidCorners,     3,             EntKindSolid3, true }, // 36
-    {"sl",    kIs,     kAtLeast, 9,  &TTempParser::SolidCorners,     4,             EntKindSolid4, true }, // 37
-    {"sc",    kIs,     kAtLeast, 9,  &TTempParser::RoundSolid,       EntKindSolidC, EntKindSolidC, true }, // 38
-    {"se",    kIs,     kAtLeast, 9,  &TTempParser::RoundSolid,       EntKindSolidD, EntKindSolidD, true }, // 39
-    {"so",    kIs,     kAtLeast, 9,  &TTempParser::RoundSolid,       EntKindSolidO, EntKindSolidO, true }, // 40
-    {"sg",    kIs,     kAtLeast, 9,  &TTempParser::RoundSolid,       EntKindSolidG, EntKindSolidG, true }, // 41
-    {"",      kAnyKey, kExactly, 4,  &TTempParser::PlainLine,        0,             EntKindLine,   true }, // 42
+    // exact, the tokens its rule reads as reals; the row's number in the order of trial
+    {"file=", kHas,    kAny,     0,  &TTempParser::FileName,         0,             0,             false, kNoReals}, // 1
+    {"hk",    kIs,     kAtLeast, 2,  &TTempParser::AxisAngle,        0,             0,             false, R(1, 1) }, // 2
+    {"hs",    kIs,     kAtLeast, 17, &TTempParser::GroupScales,      0,             0,             false, R(1, 16)}, // 3
+    {"hzs",   kIs,     kAtLeast, 3,  &TTempParser::DrawingSize,      0,             0,             false, R(1, 2) }, // 4
+    {"hcw",   kIs,     kAtLeast, 11, &TTempParser::StyleSizes,       0,             0,             false, R(1, 10)}, // 5
+    {"hch",   kIs,     kAtLeast, 11, &TTempParser::StyleSizes,       1,             0,             false, R(1, 10)}, // 6
+    {"hcd",   kIs,     kAtLeast, 11, &TTempParser::StyleSizes,       2,             0,             false, R(1, 10)}, // 7
+    {"hcc",   kIs,     kAtLeast, 11, &TTempParser::StyleSizes,       3,             0,             false, kNoReals}, // 8
+    {"bz",    kIs,     kAny,     0,  &TTempParser::Zusun,            0,             0,             false, kNoReals}, // 9
+    {"hn",    kIs,     kAtLeast, 5,  &TTempParser::Area,             0,             0,             false, R(1, 4) }, // 10
+    {"hrgb",  kIs,     kAtLeast, 9,  &TTempParser::RgbTable,         0,             0,             false, kNoReals}, // 11
+    {"lgn",   kBegins, kAny,     0,  &TTempParser::GroupName,        0,             0,             false, kNoReals}, // 12
+    {"lyn",   kBegins, kAny,     0,  &TTempParser::LayerName,        0,             0,             false, kNoReals}, // 13
+    {"lg",    kBegins, kAny,     0,  &TTempParser::LayerGroup,       0,             0,             true,  kNoReals}, // 14
+    {"ly",    kBegins, kAny,     0,  &TTempParser::Layer,            0,             0,             true,  kNoReals}, // 15
+    {"lc",    kBegins, kAny,     0,  &TTempParser::LineColour,       0,             0,             true,  kNoReals}, // 16
+    {"lt",    kBegins, kAny,     0,  &TTempParser::LineType,         0,             0,             true,  kNoReals}, // 17
+    {"lw",    kBegins, kAny,     0,  &TTempParser::LineWidth,        0,             0,             true,  kNoReals}, // 18
+    {"cn$",   kBegins, kAny,     0,  &TTempParser::Font,             0,             0,             true,  kNoReals}, // 19
+    {"cn",    kBegins, kAny,     0,  &TTempParser::TextStyle,        0,             0,             true,  R(1, 3) }, // 20
+    {"cc",    kBegins, kAny,     0,  &TTempParser::TextCode,         0,             0,             true,  kNoReals}, // 21
+    {"z1",    kIs,     kAny,     0,  &TTempParser::AttributeBit,     1,             0,             true,  kNoReals}, // 22
+    {"z2",    kIs,     kAny,     0,  &TTempParser::AttributeBit,     2,             0,             true,  kNoReals}, // 22
+    {"z3",    kIs,     kAny,     0,  &TTempParser::AttributeBit,     4,             0,             true,  kNoReals}, // 22
+    {"z4",    kIs,     kAny,     0,  &TTempParser::AttributeBit,     8,             0,             true,  kNoReals}, // 22
+    {"z5",    kIs,     kAny,     0,  &TTempParser::AttributeBit,     16,            0,             true,  kNoReals}, // 22
+    {"pn",    kBegins, kAny,     0,  &TTempParser::PointColour,      0,             0,             true,  kNoReals}, // 23
+    {"pl",    kIs,     kAny,     0,  &TTempParser::CurveStart,       0,             0,             false, kNoReals}, // 24
+    {"msg",   kIs,     kAny,     0,  &TTempParser::DimensionStart,   0,             EntKindDim,    false, kNoReals}, // 25
+    {"#",     kIs,     kAny,     0,  &TTempParser::GroupEnd,         0,             0,             false, kNoReals}, // 26
+    {"hp",    kBegins, kAtLeast, 3,  &TTempParser::IndicatedPoint,   0,             0,             false, R(1, 2) }, // 27
+    {"hhp",   kBegins, kAny,     0,  &TTempParser::IndicatedPointNo, 0,             0,             false, kNoReals}, // 28
+    {"ci",    kIs,     kExactly, 4,  &TTempParser::Circle,           0,             EntKindCircle, true,  R(1, 3) }, // 29
+    {"ci",    kIs,     kAtLeast, 8,  &TTempParser::Arc,              0,             EntKindArc,    true,  R(1, 7) }, // 30
+    {"ch",    kIs,     kAtLeast, 6,  &TTempParser::Text,             0,             EntKindText,   true,  R(1, 4) }, // 31
+    {"cv",    kIs,     kAtLeast, 6,  &TTempParser::Text,             1,             EntKindText,   true,  R(1, 4) }, // 31
+    {"cs",    kIs,     kAtLeast, 6,  &TTempParser::Text,             2,             EntKindText,   true,  R(1, 4) }, // 31
+    {"cr",    kIs,     kAtLeast, 6,  &TTempParser::Text,             3,             EntKindText,   true,  R(1, 4) }, // 31
+    {"co",    kIs,     kAtLeast, 6,  &TTempParser::Text,             4,             EntKindText,   true,  R(1, 4) }, // 31
+    {"cp",    kIs,     kAtLeast, 6,  &TTempParser::Text,             5,             EntKindText,   true,  R(1, 4) }, // 31
+    {"ct",    kIs,     kAtLeast, 6,  &TTempParser::Text,             6,             EntKindText,   true,  R(1, 4) }, // 31
+    {"ck",    kIs,     kAtLeast, 6,  &TTempParser::Text,             7,             EntKindText,   true,  R(1, 4) }, // 31
+    {"cz",    kIs,     kAtLeast, 6,  &TTempParser::Text,             8,             EntKindText,   true,  R(1, 4) }, // 31
+    {"c2",    kIs,     kAtLeast, 6,  &TTempParser::Text,             9,             EntKindText,   true,  R(1, 4) }, // 31
+    {"pt",    kIs,     kExactly, 3,  &TTempParser::Point,            0,             EntKindPoint,  true,  R(1, 2) }, // 32
+    {"pt",    kIs,     kAtLeast, 6,  &TTempParser::Marker,           0,             EntKindMark,   true,  R(1, 4) }, // 33
+    {"BL",    kIs,     kAtLeast, 4,  &TTempParser::Block,            0,             EntKindBlock,  true,  R(1, 2) }, // 34
+    {"sl",    kIs,     kExactly, 5,  &TTempParser::Solid2Points,     0,             EntKindSolid2, true,  R(1, 4) }, // 35
+    {"sl",    kIs,     kExactly, 7,  &TTempParser::SolidCorners,     3,             EntKindSolid3, true,  R(1, 6) }, // 36
+    {"sl",    kIs,     kAtLeast, 9,  &TTempParser::SolidCorners,     4,             EntKindSolid4, true,  R(1, 8) }, // 37
+    {"sc",    kIs,     kAtLeast, 9,  &TTempParser::RoundSolid,       EntKindSolidC, EntKindSolidC, true,  R(1, 7) }, // 38
+    {"se",    kIs,     kAtLeast, 9,  &TTempParser::RoundSolid,       EntKindSolidD, EntKindSolidD, true,  R(1, 7) }, // 39
+    {"so",    kIs,     kAtLeast, 9,  &TTempParser::RoundSolid,       EntKindSolidO, EntKindSolidO, true,  R(1, 8) }, // 40
+    {"sg",    kIs,     kAtLeast, 9,  &TTempParser::RoundSolid,       EntKindSolidG, EntKindSolidG, true,  R(1, 8) }, // 41
+    {"",      kAnyKey, kExactly, 4,  &TTempParser::PlainLine,        0,             EntKindLine,   true,  R(0, 3) }, // 42
 };
 // clang-format on
 
@@ -185,33 +189,54 @@ std::uint32_t TTempParser<Unit>::KindsOf(View t0) {
 }
 
 template <class Unit>
-void TTempParser<Unit>::Parse(View line) {
-    const int lineNo = ++g.r_LineNo;
-    SplitTokens(line, tok);
-    const int n = tok.n;
-    if (n == 0) return;
-    const View t0 = T0(); // never empty when a line counts
+int TTempParser<Unit>::RowOf(const View* slot, int n) {
+    if (n == 0) return kNoRow;
+    const View t0 = slot[0]; // never empty when a line counts
     for (const std::uint8_t i : RowsFor(t0[0])) {
         const TRow& r = kRows[i];
-        const bool keyFits = KeyFits(r, t0);
         const bool countFits = r.count == TCountTest::Any       ? true
                                : r.count == TCountTest::AtLeast ? n >= r.n
                                                                 : n == r.n;
-        if (keyFits && countFits) {
-            exact_ = true;
-            (this->*r.rule)(r.arg);
-            if (!exact_ && r.exact) Guessed(g, lineNo);
-            // A dimension line that the record just read leaves waiting no longer, unused.
-            if (g.r_HeldLine != 0 && !g.w_DimFl) {
-                Guessed(g, g.r_HeldLine);
-                g.r_HeldLine = 0;
-            }
-            return;
-        }
+        if (countFits && KeyFits(r, t0)) return i;
     }
-    // No row fits: the line is ignored. A host writes no such line in place of an entity, so
-    // one that looks like an entity record or a plain line was meant as something it is not.
-    if ((KindsOf(t0) & ~(1u << EntKindLine)) != 0 || TryTextToFloat(t0).ok) Guessed(g, lineNo);
+    return kNoRow;
+}
+
+template <class Unit>
+bool TTempParser<Unit>::LooksLikeARecord(View t0) {
+    return (KindsOf(t0) & ~(1u << EntKindLine)) != 0 || TryTextToFloat(t0).ok;
+}
+
+template <class Unit>
+void TTempParser<Unit>::Parse(View line) {
+    SplitTokens(line, tok);
+    Apply(RowOf(tok.slot.data(), tok.n), tok.slot.data(), tok.n, nullptr);
+}
+
+template <class Unit>
+void TTempParser<Unit>::Apply(int row, const View* slot, int n, const TNumberRead<double>* reals) {
+    const int lineNo = ++g.r_LineNo;
+    if (n == 0) return;
+    slot_ = slot;
+    n_ = n;
+    if (row == kNoRow) {
+        // No row fits: the line is ignored. A host writes no such line in place of an entity, so
+        // one that looks like an entity record or a plain line was meant as something it is not.
+        if (LooksLikeARecord(T0())) Guessed(g, lineNo);
+        return;
+    }
+    const TRow& r = kRows[row];
+    reals_ = reals;
+    realsFrom_ = reals != nullptr ? r.reals.from : 1;
+    realsTo_ = reals != nullptr ? std::min<int>(r.reals.to, n - 1) : 0;
+    exact_ = true;
+    (this->*r.rule)(r.arg);
+    if (!exact_ && r.exact) Guessed(g, lineNo);
+    // A dimension line that the record just read leaves waiting no longer, unused.
+    if (g.r_HeldLine != 0 && !g.w_DimFl) {
+        Guessed(g, g.r_HeldLine);
+        g.r_HeldLine = 0;
+    }
 }
 
 template <class Unit>
@@ -280,7 +305,7 @@ void TTempParser<Unit>::Area(int) {
 template <class Unit>
 void TTempParser<Unit>::RgbTable(int) {
     // The table has 356 entries; values beyond them have nowhere to go and are left unread.
-    const int last = std::min(tok.n - 1, static_cast<int>(g.RGB.size()));
+    const int last = std::min(n_ - 1, static_cast<int>(g.RGB.size()));
     for (int i = 1; i <= last; ++i) g.RGB[static_cast<size_t>(i - 1)] = I(i);
 }
 
@@ -289,7 +314,7 @@ void TTempParser<Unit>::RgbTable(int) {
 template <class Unit>
 std::u16string TTempParser<Unit>::ComposedName() const {
     std::u16string name = AsText(From(T0(), 3));
-    for (int i = 1; i < tok.n; ++i) {
+    for (int i = 1; i < n_; ++i) {
         name += u' ';
         name += AsText(Tok(i));
     }
@@ -313,12 +338,16 @@ void TTempParser<Unit>::LayerName(int) {
 
 template <class Unit>
 int TTempParser<Unit>::GroupOrLayer() const {
-    std::basic_string<Unit> digit(1, '$');
-    digit += Mid(T0(), 2, 1);
-    const TNumberRead<int> v = TryTextToInt(View(digit));
+    // The character after the keyword read as a hexadecimal number of its own ("$" and it).
+    const View rest = From(T0(), 2);
+    const int v = rest.empty()                       ? -1
+                  : rest[0] >= '0' && rest[0] <= '9' ? rest[0] - '0'
+                  : rest[0] >= 'A' && rest[0] <= 'F' ? rest[0] - 'A' + 10
+                  : rest[0] >= 'a' && rest[0] <= 'f' ? rest[0] - 'a' + 10
+                                                     : -1;
     // The host writes one hexadecimal digit; without it the group or layer 0 is a guess.
-    if (!v.ok || From(T0(), 2).size() != 1) exact_ = false;
-    return v.value >= 0 && v.value <= 15 ? v.value : 0;
+    if (v < 0 || rest.size() != 1) exact_ = false;
+    return v < 0 ? 0 : v;
 }
 
 template <class Unit>
@@ -327,7 +356,7 @@ void TTempParser<Unit>::LayerGroup(int) {
     FirstOccurrence(g.w_FlgLGrp, g.CurLGrp, v);
     g.w_LGrp = v;
     const auto i = static_cast<size_t>(v);
-    if (tok.n >= 2 && i < g.LGrpStat.size()) g.LGrpStat[i] = I(1);
+    if (n_ >= 2 && i < g.LGrpStat.size()) g.LGrpStat[i] = I(1);
     EndCurve();
 }
 
@@ -337,7 +366,7 @@ void TTempParser<Unit>::Layer(int) {
     FirstOccurrence(g.w_FlgLay, g.CurLay, v);
     g.w_Lay = v;
     const int i = g.w_LGrp * 16 + v;
-    if (tok.n >= 2 && g.w_LGrp >= 0 && g.w_LGrp < 16 && static_cast<size_t>(i) < g.LayStat.size())
+    if (n_ >= 2 && g.w_LGrp >= 0 && g.w_LGrp < 16 && static_cast<size_t>(i) < g.LayStat.size())
         g.LayStat[static_cast<size_t>(i)] = I(1);
     EndCurve();
 }
@@ -347,7 +376,7 @@ void TTempParser<Unit>::LineColour(int) {
     const int v = Int(From(T0(), 2));
     FirstOccurrence(g.w_FlgCol, g.CurCol, v);
     g.w_Col = v;
-    if (v == 10 && tok.n >= 2) g.w_SlCol = I(1);
+    if (v == 10 && n_ >= 2) g.w_SlCol = I(1);
     EndCurve();
 }
 
@@ -381,7 +410,7 @@ template <class Unit>
 void TTempParser<Unit>::TextStyle(int) {
     const int v = Int(From(T0(), 2));
     // Style 0 carries its own sizes and colour, when the line has them.
-    const bool sizes = v == 0 && tok.n >= 5;
+    const bool sizes = v == 0 && n_ >= 5;
     if (g.w_FlgMjs) {
         g.CurMjs = v;
         if (sizes) {

@@ -1,18 +1,30 @@
 // The re-emission of the whole store in host order: each object's attributes and then the object,
-// through the same commands a caller uses, with the stop test asked along the way.
+// through the same commands a caller uses, with the stop test asked along the way. A large store
+// is written in pieces of the order list shared among threads, each made from the writer's memory
+// at its first entry and the pieces put into the buffer or file in order, which gives the same
+// lines as writing it entry by entry.
 #include "exchange/CommandLine.h"
+#include "exchange/Emitter.h"
 #include "exchange/EntityRules.h"
 #include "exchange/Guard.h"
 #include "exchange/JwwGaibu.h"
 
+#include "util/WorkLine.h"
+
 #include <algorithm>
+#include <new>
 #include <string_view>
 #include <vector>
 
 namespace k802 {
-namespace {
 
+using command::LiveEntries;
 using command::PutLine;
+using command::TEmitter;
+using command::TOverrides;
+using command::TSentMemory;
+
+namespace {
 
 // The live record i of a kind array, or nullptr for an index outside it.
 template <class T>
@@ -21,53 +33,15 @@ const T* Rec(const std::vector<T>& array, int count, int i) {
     return &array[static_cast<size_t>(i)];
 }
 
-// ---- the attribute steps of the emitters (colours and line types are codes: mode 0)
+} // namespace
 
-void SendLayer(TJGdata& jg, const TJwwEntAttr& at, int a1, int a2) {
-    jg.S_LGrp(a1 >= 0 && a1 <= 15 ? a1 : at.LGrp);
-    jg.S_Lay(a2 >= 0 && a2 <= 15 ? a2 : at.Lay);
-}
 
-// Line colour, line type and width of lines, circles, arcs and dimension lines.
-void SendLineAttr(TJGdata& jg, const TJwwEntAttr& at, int a3, int a4, int a5) {
-    jg.S_Col(a3 == -1 ? at.Col : a3, 0);
-    jg.S_Ltp(a4 == -1 ? at.Ltp : a4, 0);
-    jg.S_Wid(a5 == -1 ? at.Wid : a5);
-}
+namespace {
 
-void SendPointAttr(TJGdata& jg, const TJwwEntAttr& at, int a3, int a5) {
-    jg.S_PCol(a3 == -1 ? at.Col : a3, 0);
-    jg.S_Wid(a5 == -1 ? at.Wid : a5);
-}
-
-// A solid of colour code 10 carries its own RGB value; any other code is a plain line colour.
-void SendSolidColour(TJGdata& jg, const TJwwEntAttr& at, int color, int a3, int a8) {
-    if (a3 == -1) {
-        if (at.Col == 10)
-            jg.S_SCol(color);
-        else
-            jg.S_Col(at.Col, 0);
-    } else if (a3 == 10) {
-        jg.S_SCol(a8);
-    } else {
-        jg.S_Col(a3, 0);
-    }
-}
-
-// Text style, text code and font of a text or of a dimension's text. A text colour override
-// forces the free style 0, the only style whose line carries a colour.
-void SendTextAttr(TJGdata& jg, const TJwwEntText& t, int a6, int a7) {
-    if (a6 == -1)
-        jg.S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
-    else
-        jg.S_Mjs(0, t.mw, t.mh, t.md, a6, 0);
-    jg.S_Mbs(a7 == -1 ? t.cc : a7);
-    jg.S_Font(t.fo);
-}
-
-int LiveEntries(const TJGdata& jg) {
-    return std::clamp(jg.EntN, 0, static_cast<int>(std::min<size_t>(jg.EntNo.size(), 0x7fffffff)));
-}
+using command::TNoLines;
+using command::TPieceLines;
+using command::TPieceSink;
+using command::TStoreSink;
 
 // Room for the line offsets of a whole re-emission, taken at once: a store of a million entities
 // makes well over a million lines, and letting the offsets double their way there would move them
@@ -81,213 +55,129 @@ void ReserveLines(TJGdata& jg, int entries) {
 
 // The stop test is asked once every hundred entries: the Escape key's state behind it costs far
 // more to read than one entity costs to write.
+constexpr int kPollEvery = 100;
+
 bool StopPoll(const TJGdata& jg, int i) {
-    return i % 100 == 0 && jg.StopTest && jg.StopTest();
+    return i % kPollEvery == 0 && jg.StopTest && jg.StopTest();
+}
+
+// Moves memory over the order entries [from, to) as writing them would, writing nothing.
+void Follow(const TJGdata& jg, TSentMemory& memory, int from, int to, const TOverrides& o) {
+    const TNoLines none;
+    TEmitter<TNoLines> e(jg, memory, none);
+    for (int i = from; i < to; ++i) e.S_EntOne(jg.EntNo[static_cast<size_t>(i)], o);
+}
+
+// A piece of S_EntAll's order list, [from, to), made apart from the store: the writer's memory
+// at its first entry and after it, and its lines. failedAt: the entry at which memory ran out.
+struct TEntPiece {
+    int from = 0, to = 0;
+    TSentMemory start{}, end{};
+    TPieceLines lines;
+    int failedAt = -1;
+};
+
+// The entries of S_EntAll, [0, n), written in pieces shared among threads and put into the store
+// in order. Every poll of the stop test is asked, on the calling thread, just before its piece goes
+// into the store: a stop abandons the buffer with the memory as writing entry by entry would have
+// left it at that poll. memory is the writer's memory before the first entry, and after the last
+// entry written on return. True when stopped.
+bool WriteShared(TJGdata& jg, int n, const TOverrides& o, TSentMemory& memory, int threads) {
+    const int size = std::max(jg.Sharing.writePiece, 1);
+    const bool stream = jg.t_Stream.Writer() != nullptr;
+    TWorkLine<TEntPiece> work(threads, 2 * static_cast<std::size_t>(threads) + 2);
+    int next = 0;
+    TSentMemory ahead = memory; // the memory at entry `next`
+    bool stopped = false;
+    work.Run(
+        [&](TEntPiece& p) {
+            if (next >= n) return false;
+            p.from = next;
+            p.to = next + std::min(size, n - next);
+            next = p.to;
+            p.start = ahead;
+            Follow(jg, ahead, p.from, p.to, o);
+            return true;
+        },
+        [&](TEntPiece& p) {
+            p.lines.Start(stream, jg.MojiCode);
+            p.end = p.start;
+            p.failedAt = -1;
+            const TPieceSink sink{p.lines};
+            TEmitter<TPieceSink> e(jg, p.end, sink);
+            int i = p.from;
+            try {
+                for (; i < p.to; ++i) e.S_EntOne(jg.EntNo[static_cast<size_t>(i)], o);
+            } catch (const std::bad_alloc&) {
+                p.failedAt = i;
+            }
+        },
+        [&](TEntPiece& p) {
+            // As the loop entry by entry, which polls no more once memory has run out.
+            const int last = p.failedAt >= 0 ? p.failedAt : p.to - 1;
+            for (int k = (p.from + kPollEvery - 1) / kPollEvery * kPollEvery; k <= last;
+                 k += kPollEvery) {
+                if (jg.StopTest && jg.StopTest()) {
+                    memory = p.start;
+                    Follow(jg, memory, p.from, k, o);
+                    stopped = true;
+                    return false;
+                }
+            }
+            memory = p.start;
+            if (TTextFileWriter* file = jg.t_Stream.Writer()) {
+                file->Encoded(p.lines.Encoded());
+                jg.t_MemN = std::max(jg.t_MemN, 0) + p.lines.Count();
+            } else {
+                for (int k = 0; k < p.lines.Count(); ++k)
+                    PutLine(jg, p.lines.Buffered().Line(static_cast<size_t>(k)));
+            }
+            memory = p.end;
+            if (p.failedAt < 0) return true;
+            jg.OutOfMemory = true;
+            return false;
+        });
+    return stopped;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------- store re-emission
 
-void TJGdata::S_EntLine(int i, int a1, int a2, int a3, int a4, int a5) {
-    const TJwwEntLine* e = Rec(EntLine, EntLineN, i);
-    if (e == nullptr) return;
-    SendLayer(*this, e->att, a1, a2);
-    SendLineAttr(*this, e->att, a3, a4, a5);
-    if (DrawsLine(e->x1, e->y1, e->x2, e->y2)) S_Attr(e->att.Attr);
-    S_Line(e->x1, e->y1, e->x2, e->y2);
-}
-
-void TJGdata::S_EntLinep(int i, int next, int a1, int a2, int a3, int a4, int a5, int& s) {
-    const TJwwEntLine* e = Rec(EntLine, EntLineN, i);
-    if (e == nullptr) return;
-    SendLayer(*this, e->att, a1, a2);
-    SendLineAttr(*this, e->att, a3, a4, a5);
-    if (e->CrvNo > 0 && e->CrvNo != s) {
-        S_PLineStart();
-        s = e->CrvNo;
-    }
-    if (DrawsLine(e->x1, e->y1, e->x2, e->y2)) S_Attr(e->att.Attr);
-    S_Line(e->x1, e->y1, e->x2, e->y2);
-    if (s > 0 && next >= 0 && next < LiveEntries(*this)) {
-        const TJwwEntNo& n = EntNo[static_cast<size_t>(next)];
-        if (n.yn == EntKindLine) {
-            const TJwwEntLine* f = Rec(EntLine, EntLineN, n.no);
-            if (f != nullptr && f->CrvNo == s) return; // the curve goes on
-        }
-    }
-    if (s > 0) S_PLineEnd();
-    s = 0;
-}
-
-void TJGdata::S_EntCircle(int i, int a1, int a2, int a3, int a4, int a5) {
-    const TJwwEntCircle* e = Rec(EntCirc, EntCircN, i);
-    if (e == nullptr) return;
-    SendLayer(*this, e->att, a1, a2);
-    SendLineAttr(*this, e->att, a3, a4, a5);
-    if (DrawsCircle(e->cr)) S_Attr(e->att.Attr);
-    S_Circle(e->cx, e->cy, e->cr);
-}
-
-void TJGdata::S_EntArc(int i, int a1, int a2, int a3, int a4, int a5) {
-    const TJwwEntArc* e = Rec(EntArc, EntArcN, i);
-    if (e == nullptr) return;
-    SendLayer(*this, e->att, a1, a2);
-    SendLineAttr(*this, e->att, a3, a4, a5);
-    if (DrawsArc(e->cr, e->he)) S_Attr(e->att.Attr);
-    S_Arc(e->cx, e->cy, e->cr, e->sa, e->ea, e->he, e->ka);
-}
-
-void TJGdata::S_EntText(int i, int a1, int a2, int a6, int a7) {
-    const TJwwEntText* e = Rec(EntText, EntTextN, i);
-    if (e == nullptr) return;
-    SendLayer(*this, e->att, a1, a2);
-    SendTextAttr(*this, *e, a6, a7);
-    if (DrawsText(e->x2, e->y2, e->st)) S_Attr(e->att.Attr);
-    S_Text(e->no, e->x1, e->y1, e->x2, e->y2, e->st);
-}
-
-void TJGdata::S_EntPnt(int i, int a1, int a2, int a3, int a5) {
-    const TJwwEntPnt* e = Rec(EntPnt, EntPntN, i);
-    if (e == nullptr) return;
-    SendLayer(*this, e->att, a1, a2);
-    SendPointAttr(*this, e->att, a3, a5);
-    S_Attr(e->att.Attr);
-    S_Ten(e->px, e->py);
-}
-
-void TJGdata::S_EntMark(int i, int a1, int a2, int a3, int a5) {
-    const TJwwEntMark* e = Rec(EntMark, EntMarkN, i);
-    if (e == nullptr) return;
-    SendLayer(*this, e->att, a1, a2);
-    SendPointAttr(*this, e->att, a3, a5);
-    S_Attr(e->att.Attr);
-    S_Mark(e->px, e->py, e->bai, e->ang, e->cod);
-}
-
-void TJGdata::S_EntDim(int i, int a1, int a2, int a3, int a4, int a5, int a6, int a7) {
-    const TJwwEntDim* e = Rec(EntDim, EntDimN, i);
-    if (e == nullptr) return;
-    // Layer and attribute bits belong to the dimension, the line attributes to its line and the
-    // text settings to its text.
-    SendLayer(*this, e->att, a1, a2);
-    SendLineAttr(*this, e->lin.att, a3, a4, a5);
-    SendTextAttr(*this, e->txt, a6, a7);
-    if (DrawsDim(e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2, e->txt.x2, e->txt.y2))
-        S_Attr(e->att.Attr);
-    S_Dim(e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2, e->txt.x1, e->txt.y1, e->txt.x2, e->txt.y2,
-          e->txt.st);
-}
-
-// Of the solids only the two-point "sl" and the "se" are sent with a width: the host keeps a line
-// width with these two kinds (a solid of two points is a stroke of that width), while the others
-// are areas that have none.
-void TJGdata::S_EntSld2(int i, int a1, int a2, int a3, int a5, int a8) {
-    const TJwwEntSld2* e = Rec(EntSld2, EntSld2N, i);
-    if (e == nullptr) return;
-    SendLayer(*this, e->att, a1, a2);
-    SendSolidColour(*this, e->att, e->Color, a3, a8);
-    S_Wid(a5 == -1 ? e->att.Wid : a5);
-    if (DrawsLine(e->x1, e->y1, e->x2, e->y2)) S_Attr(e->att.Attr);
-    S_Solid2(e->x1, e->y1, e->x2, e->y2);
-}
-
-void TJGdata::S_EntSld3(int i, int a1, int a2, int a3, int a8) {
-    const TJwwEntSld3* e = Rec(EntSld3, EntSld3N, i);
-    if (e == nullptr) return;
-    SendLayer(*this, e->att, a1, a2);
-    SendSolidColour(*this, e->att, e->Color, a3, a8);
-    if (DrawsSolid3(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3)) S_Attr(e->att.Attr);
-    S_Solid3(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3);
-}
-
-void TJGdata::S_EntSld4(int i, int a1, int a2, int a3, int a8) {
-    const TJwwEntSld4* e = Rec(EntSld4, EntSld4N, i);
-    if (e == nullptr) return;
-    SendLayer(*this, e->att, a1, a2);
-    SendSolidColour(*this, e->att, e->Color, a3, a8);
-    if (DrawsSolid4(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3, e->x4, e->y4)) S_Attr(e->att.Attr);
-    S_Solid4(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3, e->x4, e->y4);
-}
-
-void TJGdata::S_EntSldC(int i, int a1, int a2, int a3, int a8) {
-    const TJwwEntSldC* e = Rec(EntSldC, EntSldCN, i);
-    if (e == nullptr) return;
-    SendLayer(*this, e->att, a1, a2);
-    SendSolidColour(*this, e->att, e->Color, a3, a8);
-    if (DrawsSolidC(e->cr, e->he, e->fl)) S_Attr(e->att.Attr);
-    S_SolidC(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
-}
-
-void TJGdata::S_EntSldE(int i, int a1, int a2, int a3, int a5, int a8) {
-    const TJwwEntSldC* e = Rec(EntSldE, EntSldEN, i);
-    if (e == nullptr) return;
-    SendLayer(*this, e->att, a1, a2);
-    SendSolidColour(*this, e->att, e->Color, a3, a8);
-    S_Wid(a5 == -1 ? e->att.Wid : a5);
-    if (DrawsSolidD(e->cr, e->he, e->fl)) S_Attr(e->att.Attr);
-    S_SolidD(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
-}
-
-void TJGdata::S_EntSldO(int i, int a1, int a2, int a3, int a8) {
-    const TJwwEntSldD* e = Rec(EntSldO, EntSldON, i);
-    if (e == nullptr) return;
-    SendLayer(*this, e->att, a1, a2);
-    SendSolidColour(*this, e->att, e->Color, a3, a8);
-    if (DrawsRing(e->cr, e->he, e->ri)) S_Attr(e->att.Attr);
-    S_SolidO(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
-}
-
-void TJGdata::S_EntSldG(int i, int a1, int a2, int a3, int a8) {
-    const TJwwEntSldD* e = Rec(EntSldG, EntSldGN, i);
-    if (e == nullptr) return;
-    SendLayer(*this, e->att, a1, a2);
-    SendSolidColour(*this, e->att, e->Color, a3, a8);
-    if (DrawsRing(e->cr, e->he, e->ri)) S_Attr(e->att.Attr);
-    S_SolidG(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
-}
-
-void TJGdata::S_EntOne(const TJwwEntNo& e, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
-                       int a8) {
-    switch (e.yn) {
-    case EntKindLine: return S_EntLine(e.no, a1, a2, a3, a4, a5);
-    case EntKindCircle: return S_EntCircle(e.no, a1, a2, a3, a4, a5);
-    case EntKindArc: return S_EntArc(e.no, a1, a2, a3, a4, a5);
-    case EntKindText: return S_EntText(e.no, a1, a2, a6, a7);
-    case EntKindPoint: return S_EntPnt(e.no, a1, a2, a3, a5);
-    case EntKindMark: return S_EntMark(e.no, a1, a2, a3, a5);
-    case EntKindDim: return S_EntDim(e.no, a1, a2, a3, a4, a5, a6, a7);
-    case EntKindSolid2: return S_EntSld2(e.no, a1, a2, a3, a5, a8);
-    case EntKindSolid3: return S_EntSld3(e.no, a1, a2, a3, a8);
-    case EntKindSolid4: return S_EntSld4(e.no, a1, a2, a3, a8);
-    case EntKindSolidC: return S_EntSldC(e.no, a1, a2, a3, a8);
-    case EntKindSolidD: return S_EntSldE(e.no, a1, a2, a3, a5, a8);
-    case EntKindSolidO: return S_EntSldO(e.no, a1, a2, a3, a8);
-    case EntKindSolidG: return S_EntSldG(e.no, a1, a2, a3, a8);
-    default: return; // kind 0 (taken out), block insertions, unknown kinds
-    }
-}
-
 void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
+    const TOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
+    TSentMemory memory = TSentMemory::Of(*this);
+    const TStoreSink sink{*this};
+    TEmitter<TStoreSink> e(*this, memory, sink);
     Guarded(*this, [&] {
         const int n = LiveEntries(*this);
         ReserveLines(*this, n);
         if (Zusun) PutLine(*this, std::string_view("bz"));
-        // Once a line is lost the buffer cannot be written anyway; composing the rest would only
-        // hold on to more memory.
-        for (int i = 0; i < n && !OutOfMemory; ++i) {
-            if (StopPoll(*this, i)) {
-                StopJwwGaibu();
-                break;
+        const int threads = Sharing.Threads();
+        if (threads > 1 && n >= Sharing.writeFrom && !OutOfMemory) {
+            if (WriteShared(*this, n, o, memory, threads)) StopJwwGaibu();
+        } else {
+            // Once a line is lost the buffer cannot be written anyway; composing the rest would
+            // only hold on to more memory.
+            for (int i = 0; i < n && !OutOfMemory; ++i) {
+                if (StopPoll(*this, i)) {
+                    StopJwwGaibu();
+                    break;
+                }
+                Guarded(*this, [&] { e.S_EntOne(EntNo[static_cast<size_t>(i)], o); });
             }
-            S_EntOne(EntNo[static_cast<size_t>(i)], a1, a2, a3, a4, a5, a6, a7, a8);
         }
-        S_LGrp(CurLGrp);
-        S_Lay(CurLay);
     });
+    Guarded(*this, [&] { e.S_LGrp(CurLGrp); });
+    Guarded(*this, [&] { e.S_Lay(CurLay); });
+    memory.Into(*this);
 }
 
 void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
+    const TOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
+    TSentMemory memory = TSentMemory::Of(*this);
+    const TStoreSink sink{*this};
+    TEmitter<TStoreSink> e(*this, memory, sink);
     Guarded(*this, [&] {
         const int n = LiveEntries(*this);
         ReserveLines(*this, n);
@@ -306,16 +196,16 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
                 stopped = true;
                 break;
             }
-            const TJwwEntNo& e = EntNo[static_cast<size_t>(i)];
-            if (e.yn != EntKindLine) {
-                S_EntOne(e, a1, a2, a3, a4, a5, a6, a7, a8);
+            const TJwwEntNo& entry = EntNo[static_cast<size_t>(i)];
+            if (entry.yn != EntKindLine) {
+                Guarded(*this, [&] { e.S_EntOne(entry, o); });
                 continue;
             }
-            const TJwwEntLine* l = Rec(EntLine, EntLineN, e.no);
+            const TJwwEntLine* l = Rec(EntLine, EntLineN, entry.no);
             if (l == nullptr) continue;
             if (l->CrvNo <= 0) {
                 int s = 0;
-                S_EntLinep(e.no, i + 1, a1, a2, a3, a4, a5, s);
+                Guarded(*this, [&] { e.S_EntLinep(entry.no, i + 1, o, s); });
             } else {
                 curveLines.push_back({l->CrvNo, i});
                 m = std::max(m, l->CrvNo);
@@ -357,16 +247,18 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
                 while (end < k && crvAt(end) == c) ++end;
                 for (; j < end; ++j) {
                     const int next = j + 1 < end ? order[j + 1] : n;
-                    S_EntLinep(EntNo[static_cast<size_t>(order[j])].no, next, a1, a2, a3, a4, a5,
-                               s);
+                    Guarded(*this, [&] {
+                        e.S_EntLinep(EntNo[static_cast<size_t>(order[j])].no, next, o, s);
+                    });
                 }
             }
         }
 
         if (stopped) StopJwwGaibu();
-        S_LGrp(CurLGrp);
-        S_Lay(CurLay);
     });
+    Guarded(*this, [&] { e.S_LGrp(CurLGrp); });
+    Guarded(*this, [&] { e.S_Lay(CurLay); });
+    memory.Into(*this);
 }
 
 } // namespace k802

@@ -1,7 +1,15 @@
 // The store's own operations: defaults, release, the order list and the attribute blocks.
 #include "exchange/JwwGaibu.h"
 
+#include "util/WorkLine.h"
+
+#include <algorithm>
+
 namespace k802 {
+
+int TWorkSharing::Threads() const {
+    return threads > 0 ? std::min(threads, kMaxWorkThreads) : WorkThreads();
+}
 
 TJGdata::TJGdata() {
     DataInit();

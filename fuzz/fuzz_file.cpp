@@ -8,7 +8,9 @@
 //  - the store is consistent;
 //  - every line written is a command of the command set, and the command file read back gives
 //    the objects the round-trip rules expect;
-//  - S_EntAllp writes the same entity lines as S_EntAll, only in another order.
+//  - S_EntAllp writes the same entity lines as S_EntAll, only in another order;
+//  - read in pieces and written in pieces on two threads, the reader's notes and the command
+//    lines are the same as read and written on one.
 #include "FuzzCheck.h"
 
 #include <algorithm>
@@ -131,13 +133,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckSameRead(whole, ReadInBlocks(bytes, block), "read in blocks, the lines differ");
 
     TJGdata g;
+    g.Sharing.threads = 1;
+    // The same text read in pieces of a size the input chooses, and written in pieces of a few
+    // entries, on two threads.
+    TJGdata shared;
+    shared.Sharing.threads = 2;
+    shared.Sharing.readFrom = 0;
+    shared.Sharing.readPiece = 1 + (size == 0 ? 0 : data[size / 3] % 64);
+    shared.Sharing.writeFrom = 0;
+    shared.Sharing.writePiece = 1 + (size == 0 ? 0 : data[size / 4] % 7);
+    const bool sharedRead = TJGdataAccess::OpenTempText(shared, bytes, 0);
+    const auto checkSameRead = [&](bool read) {
+        Check(read == sharedRead && g.TempRead == shared.TempRead &&
+                  g.TempGuessLine == shared.TempGuessLine &&
+                  g.TempNotUtf8Line == shared.TempNotUtf8Line && g.EntN == shared.EntN &&
+                  g.MojiCode == shared.MojiCode,
+              "read in pieces on two threads, the store differs");
+    };
     if (whole.stopped) {
         // Records after the NUL were never read: the file is refused, never answered.
         Check(!TJGdataAccess::OpenTempText(g, bytes, 0) && g.TempRead == TTempRead::Failed,
               "a text cut short by a NUL was taken as whole");
+        checkSameRead(false);
         return 0;
     }
-    if (!TJGdataAccess::OpenTempText(g, bytes, 0)) {
+    const bool read = TJGdataAccess::OpenTempText(g, bytes, 0);
+    checkSameRead(read);
+    if (!read) {
         // Refused only for a font name longer than the reader takes: a line "cn..." that long.
         const bool longFont =
             std::any_of(whole.lines.begin(), whole.lines.end(), [](const auto& l) {
@@ -153,6 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const TWritten all = WriteStore(g, false);
     CheckRoundTrip(g, all);
+    Check(WriteStore(shared, false).lines == all.lines,
+          "read and written in pieces on two threads, the command lines differ");
     // Writing leaves the entities as they were: the same store again, with polylines.
     const TWritten curves = WriteStore(g, true);
     Check(EntityLines(all) == EntityLines(curves),

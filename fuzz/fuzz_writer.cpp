@@ -577,7 +577,40 @@ void EntityCommand(TScript& s, TJGdata& g) {
     }
 }
 
-// S_EntAll or S_EntAllp with overrides, perhaps stopped by Escape part way.
+// Whether two stores' buffers hold the same lines, and their writers the same memory.
+bool SameWriter(TJGdata& a, TJGdata& b) {
+    if (a.t_MemN != b.t_MemN || a.t_Mem.size() != b.t_Mem.size() ||
+        a.OutOfMemory != b.OutOfMemory || a.t_StopN != b.t_StopN)
+        return false;
+    for (std::size_t i = 0; i < a.t_Mem.size(); ++i) {
+        const TLineToWrite x = a.t_Mem.Line(i), y = b.t_Mem.Line(i);
+        if (x.Wide() != y.Wide() || (x.Wide() ? x.Text() != y.Text() : x.Ascii() != y.Ascii()))
+            return false;
+    }
+    using A = TJGdataAccess;
+    const auto flags = [](TJGdata& g) {
+        return std::vector<bool>{A::w_FlgLGrp(g), A::w_FlgLay(g), A::w_FlgCol(g), A::w_FlgLtp(g),
+                                 A::w_FlgWid(g),  A::w_FlgMjs(g), A::w_FlgMbs(g), A::w_FlgFont(g),
+                                 A::w_FlgPCol(g), A::w_FlgSCol(g)};
+    };
+    const auto values = [](TJGdata& g) {
+        return std::vector<double>{double(A::w_LGrp(g)), double(A::w_Lay(g)), double(A::w_Col(g)),
+                                   double(A::w_Ltp(g)),  double(A::w_Wid(g)), double(A::w_Mjs(g)),
+                                   A::w_MjsW(g),         A::w_MjsH(g),        A::w_MjsD(g),
+                                   double(A::w_MjsC(g)), double(A::w_Mbs(g)), double(A::w_PtCol(g)),
+                                   double(A::w_SlCol(g))};
+    };
+    const auto same = [](const std::vector<double>& x, const std::vector<double>& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), [](double p, double q) {
+            return p == q || (std::isnan(p) && std::isnan(q));
+        });
+    };
+    return flags(a) == flags(b) && same(values(a), values(b)) &&
+           A::w_Font(a).str() == A::w_Font(b).str();
+}
+
+// S_EntAll or S_EntAllp with overrides, perhaps stopped by Escape part way; S_EntAll also in
+// pieces on two threads, which must give the same lines and memory.
 void Reemit(TScript& s, TJGdata& g) {
     const bool polylines = s.Bool();
     int a[8];
@@ -587,12 +620,26 @@ void Reemit(TScript& s, TJGdata& g) {
         escapeAt = s.Byte();
         g.StopTest = [n = escapeAt]() mutable { return n-- == 0; };
     }
+    // The same re-emission in pieces of a few entries on two threads, into a copy of the store.
+    TJGdata shared;
+    if (!polylines) {
+        shared = g;
+        shared.Sharing.threads = 2;
+        shared.Sharing.writeFrom = 0;
+        shared.Sharing.writePiece = 1 + s.Byte() % 5;
+    }
     const int from = g.t_MemN;
     if (polylines)
         g.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
     else
         g.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
     g.StopTest = nullptr;
+    if (!polylines) {
+        shared.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+        shared.StopTest = nullptr;
+        Check(SameWriter(shared, g),
+              "S_EntAll in pieces on two threads left another buffer or memory");
+    }
     if (g.t_MemN < from) {
         // Stopped: the buffer was abandoned, and only the closing layer lines follow.
         CheckAdded(g, 0, 0, 2, {TCmd::LGrp, TCmd::Lay}, "a stopped re-emission");

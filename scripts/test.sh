@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Every test: the suite in the native and in the sanitizer build (the workflow presets of the same
-# names), then the fuzz smoke run, the Windows build and its release under Wine, and the release
-# started as the host starts it. Warnings are errors in every build here. Any failure, or a step
+# Every test: the suite in the native and in the sanitizer build, the tests of the work shared
+# among threads under ThreadSanitizer (the workflow presets of the same names), then the fuzz
+# smoke run, the Windows build and its release under Wine, and the release started as the host
+# starts it. Warnings are errors in every build here. Any failure, or a step
 # script missing, fails the run. The time each step took is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,7 +31,7 @@ run_step() {
     times+=("$(printf '%5d s  %s' $((SECONDS - start)) "$name")")
 }
 
-for preset in default asan; do
+for preset in default asan tsan; do
     run_step "$preset: configure, build, test" cmake --workflow --preset "$preset"
 done
 for step in "${steps[@]}"; do

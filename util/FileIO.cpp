@@ -282,6 +282,18 @@ bool TReplacement::Write(const char* bytes, std::size_t n) {
         }
         done += static_cast<std::size_t>(written);
     }
+    written_ += n;
+#ifdef __linux__
+    // The bytes written so far start on their way to the disk now, without waiting for them, so
+    // that the disk writes while the rest is made and Commit's fsync finds little left to do.
+    // Only a start: fsync still reports whether they got there.
+    constexpr std::uint64_t kSendEvery = 4u << 20;
+    if (written_ - sent_ >= kSendEvery) {
+        sync_file_range(fd_, static_cast<off_t>(sent_), static_cast<off_t>(written_ - sent_),
+                        SYNC_FILE_RANGE_WRITE);
+        sent_ = written_;
+    }
+#endif
 #endif
     return true;
 }
@@ -293,6 +305,7 @@ bool TReplacement::Rewind() {
     failed_ = !SetFilePointerEx(h_, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(h_);
 #else
     failed_ = ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0;
+    written_ = sent_ = 0;
 #endif
     return !failed_;
 }

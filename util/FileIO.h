@@ -89,6 +89,8 @@ private:
 #else
     int fd_ = -1;
     std::string tempPath_; // temp_ as the system names it, made once: giving up must not allocate
+    // Bytes written, and how many of them are on their way to the disk already.
+    std::uint64_t written_ = 0, sent_ = 0;
 #endif
     bool failed_ = false;
 };

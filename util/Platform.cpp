@@ -6,6 +6,7 @@
 #include "util/Unicode.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -13,6 +14,10 @@
 #include <windows.h>
 #else
 #include <climits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -163,6 +168,25 @@ bool UsableFileName(const std::u16string& name) {
 
 void SetEscapeSource(std::function<bool()> source) {
     EscapeSource() = std::move(source);
+}
+
+void ReturnFreedMemory() noexcept {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+void AdviseLargePages(const void* data, std::size_t bytes) noexcept {
+#ifdef __linux__
+    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t from = (start + kLarge - 1) / kLarge * kLarge;
+    const std::uintptr_t to = (start + bytes) / kLarge * kLarge;
+    if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 bool EscapePressed() {

@@ -2,6 +2,7 @@
 // path, file names, files existing and removed, and the Escape key.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -37,6 +38,17 @@ bool UsableFileName(const std::u16string& name);
 bool ExistsFile(const std::u16string& name);
 // Deletes the file; false for the empty name or when it could not be deleted. Never throws.
 bool RemoveFile(const std::u16string& name);
+
+// Hands the memory the program has freed back to the system where the allocator keeps it for
+// later use (glibc keeps what threads freed in their own arenas); elsewhere it does nothing. For a
+// step that freed much of what it held for a while, before a step that will need more.
+void ReturnFreedMemory() noexcept;
+
+// Asks the system to back the whole 2 MB pages inside [data, data + bytes) with large pages where
+// it can (Linux's transparent huge pages), so that an array filled from start to end takes one
+// page fault per 2 MB rather than one per 4 KB; elsewhere it does nothing. Memory is still taken
+// only as it is written.
+void AdviseLargePages(const void* data, std::size_t bytes) noexcept;
 
 // The Escape key held down right now, read from the keyboard state, not from a message queue.
 bool EscapePressed();

@@ -357,6 +357,211 @@ struct TLoadSinks {
 
 } // namespace
 
+char* TByteBuffer::Room(std::size_t n) {
+    if (capacity_ - size_ < n) {
+        const std::size_t capacity = std::max(size_ + n, 2 * capacity_);
+        auto data = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+        data_ = std::move(data);
+        capacity_ = capacity;
+    }
+    return data_.get() + size_;
+}
+
+namespace {
+
+// The first bytes of a text read before its pieces, as much as the line splitter's first block:
+// its encoding, and what the reader estimates the rest of the file from.
+constexpr std::size_t kHeadBytes = 256 * 1024;
+
+// Where a piece may end: just after its last break that is known to end a line. A CR at the very
+// end is not known to, as the LF of a CR LF may follow it. 0 when there is no such break.
+std::size_t LastLineEnd(std::string_view bytes) {
+    std::size_t i = bytes.size();
+    if (i > 0 && bytes[i - 1] == '\r') --i;
+    for (; i > 0; --i)
+        if (bytes[i - 1] == '\n' || bytes[i - 1] == '\r') return i;
+    return 0;
+}
+
+} // namespace
+
+TTextPieces::TTextPieces() = default;
+TTextPieces::~TTextPieces() = default;
+
+TReadResult TTextPieces::Open(const std::u16string& fileName, std::uint64_t from) {
+    try {
+        file_ = std::make_unique<TInFile>();
+        switch (file_->Open(fileName)) {
+        case TFileStatus::Ok: break;
+        case TFileStatus::NotFound: return result_ = TReadResult::NotFound;
+        case TFileStatus::Failed: return result_ = TReadResult::Failed;
+        }
+        start_.size = file_->Size();
+        if (start_.size < from) return TReadResult::Read;
+        return Begin() ? TReadResult::Read : result_;
+    } catch (const std::bad_alloc&) {
+        return result_ = TReadResult::OutOfMemory;
+    } catch (...) {
+        return result_ = TReadResult::Failed;
+    }
+}
+
+TReadResult TTextPieces::Open(std::string_view bytes, std::uint64_t from) {
+    try {
+        memory_ = bytes;
+        start_.size = bytes.size();
+        if (start_.size < from) return TReadResult::Read;
+        return Begin() ? TReadResult::Read : result_;
+    } catch (const std::bad_alloc&) {
+        return result_ = TReadResult::OutOfMemory;
+    }
+}
+
+std::ptrdiff_t TTextPieces::ReadSource(char* out, std::size_t n) {
+    if (file_) {
+        const std::ptrdiff_t got = file_->Read(reinterpret_cast<unsigned char*>(out), n);
+        if (got > 0) total_ += static_cast<std::uint64_t>(got);
+        return got;
+    }
+    const std::size_t got = std::min(n, memory_.size());
+    std::memcpy(out, memory_.data(), got);
+    memory_.remove_prefix(got);
+    return static_cast<std::ptrdiff_t>(got);
+}
+
+std::ptrdiff_t TTextPieces::Read(char* out, std::size_t n) {
+    std::size_t got = 0;
+    if (headAt_ < head_.size()) {
+        got = std::min(n, head_.size() - headAt_);
+        std::memcpy(out, head_.data() + headAt_, got);
+        headAt_ += got;
+        if (headAt_ == head_.size()) {
+            std::string().swap(head_); // the text's start is not needed again
+            headAt_ = 0;
+        }
+    }
+    if (got == n || sourceEnded_) return static_cast<std::ptrdiff_t>(got);
+    const std::ptrdiff_t more = ReadSource(out + got, n - got);
+    if (more < 0) return -1;
+    if (static_cast<std::size_t>(more) < n - got) sourceEnded_ = true;
+    return static_cast<std::ptrdiff_t>(got) + more;
+}
+
+bool TTextPieces::Begin() {
+    // No more than the text holds, where its size is known: the head is read whole.
+    head_.resize(start_.size > 0 ? std::min<std::uint64_t>(start_.size, kHeadBytes) : kHeadBytes);
+    const std::ptrdiff_t got = ReadSource(head_.data(), head_.size());
+    if (got < 0) {
+        result_ = TReadResult::Failed;
+        return false;
+    }
+    if (static_cast<std::size_t>(got) < head_.size()) sourceEnded_ = true;
+    head_.resize(static_cast<std::size_t>(got));
+    const auto has = [this](std::string_view signature) {
+        return std::string_view(head_).substr(0, signature.size()) == signature;
+    };
+    std::size_t signature = 0;
+    if (has("\xEF\xBB\xBF")) {
+        start_.encoding = TTextEncoding::Utf8;
+        signature = 3;
+        utf8_ = asciiAsIs_ = pieceable_ = true;
+    } else if (has("\xFF\xFE") || has("\xFE\xFF")) {
+        start_.encoding = head_[0] == '\xFF' ? TTextEncoding::Utf16LE : TTextEncoding::Utf16BE;
+    } else {
+        start_.encoding = TTextEncoding::Ansi;
+        ansi_ = &AnsiTable();
+        utf8_ = ansi_->utf8;
+        asciiAsIs_ = ansi_->utf8 || ansi_->asciiIdentity;
+        pieceable_ = !ansi_->viaSystem;
+    }
+    headAt_ = signature;
+    start_.head = std::string_view(head_).substr(signature);
+    return true;
+}
+
+void TTextPieces::ReadPastNul(std::string_view rest) {
+    const auto padding = [](std::string_view bytes) {
+        return std::all_of(bytes.begin(), bytes.end(),
+                           [](char c) { return c == 0 || c == '\r' || c == '\n'; });
+    };
+    bool left = !padding(rest);
+    char block[4096];
+    for (;;) {
+        const std::ptrdiff_t got = Read(block, sizeof block);
+        if (got < 0) {
+            result_ = TReadResult::Failed;
+            return;
+        }
+        left = left || !padding(std::string_view(block, static_cast<std::size_t>(got)));
+        if (static_cast<std::size_t>(got) < sizeof block) break;
+    }
+    if (left) result_ = TReadResult::StoppedAtNul;
+}
+
+bool TTextPieces::Next(TByteBuffer& piece, std::size_t size) {
+    piece.Clear();
+    if (ended_) return false;
+    try {
+        size = std::max<std::size_t>(size, 1);
+        if (!carry_.empty()) {
+            std::memcpy(piece.Room(carry_.size()), carry_.data(), carry_.size());
+            piece.Added(carry_.size());
+            carry_.clear();
+        }
+        for (;;) {
+            if (textEnded_) {
+                ended_ = true;
+                // The file read as a whole, once, as ReadTextLines checks it: a change while it
+                // was read fails it, whatever else was found.
+                if (file_ && result_ != TReadResult::Failed && !file_->WholeAt(total_))
+                    result_ = TReadResult::Failed;
+                return piece.Size() > 0;
+            }
+            const std::size_t before = piece.Size();
+            const std::ptrdiff_t got = Read(piece.Room(size), size);
+            if (got < 0) {
+                result_ = TReadResult::Failed;
+                ended_ = true;
+                piece.Clear();
+                return false;
+            }
+            piece.Added(static_cast<std::size_t>(got));
+            const std::string_view fresh = piece.View().substr(before);
+            if (const void* nul = std::memchr(fresh.data(), 0, fresh.size())) {
+                const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(nul) -
+                                                                piece.View().data());
+                ReadPastNul(piece.View().substr(at + 1));
+                piece.Cut(at);
+                textEnded_ = true;
+                continue;
+            }
+            if (static_cast<std::size_t>(got) < size) {
+                textEnded_ = true;
+                continue;
+            }
+            const std::size_t cut = LastLineEnd(piece.View());
+            if (cut == 0) continue; // no line has ended yet: a long one
+            carry_.assign(piece.View().substr(cut));
+            piece.Cut(cut);
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+        result_ = TReadResult::OutOfMemory;
+    } catch (...) {
+        result_ = TReadResult::Failed;
+    }
+    ended_ = true;
+    piece.Clear();
+    return false;
+}
+
+char16_t* TTextPieces::Decode(std::string_view bytes, char16_t* out) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    return utf8_ ? DecodeUtf8(p, end, out) : DecodeAnsiTable(*ansi_, p, end, out);
+}
+
 TReadResult ReadTextLines(const std::u16string& fileName, const TStartSink& start,
                           const TLineSink& line) {
     return ReadLines(fileName, start, line);
@@ -552,6 +757,72 @@ void TTextFileWriter::Text(std::u16string_view text) {
         Put(encoded_.data(), encoded_.size());
     }
     Put("\r\n", 2);
+}
+
+void TTextFileWriter::Encoded(const TEncodedLines& lines) {
+    if (!ok_ || unencodable_ != 0) return;
+    const std::string_view bytes = lines.Bytes();
+    // A piece of some size goes to the file as it lies, rather than copied into the chunk first.
+    if (bytes.size() >= kChunk / 16) {
+        Flush();
+        if (ok_) ok_ = file_->Write(bytes.data(), bytes.size());
+    } else {
+        Put(bytes.data(), bytes.size());
+    }
+    unencodable_ = lines.Unencodable();
+}
+
+void TEncodedLines::Start(bool utf8) {
+    size_ = 0;
+    utf8_ = utf8;
+    asciiAsIs_ = utf8 || AnsiTable().utf8 || AnsiTable().asciiIdentity;
+    unencodable_ = 0;
+}
+
+char* TEncodedLines::Grow(std::size_t n) {
+    if (capacity_ - size_ < n) {
+        const std::size_t capacity = std::max({n + size_, 2 * capacity_, std::size_t{4096}});
+        auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+        bytes_ = std::move(bytes);
+        capacity_ = capacity;
+    }
+    char* const at = bytes_.get() + size_;
+    size_ += n;
+    return at;
+}
+
+void TEncodedLines::Line(TLineToWrite line) {
+    if (unencodable_ != 0) return;
+    if (line.Wide()) return Text(line.Text());
+    const std::string_view ascii = line.Ascii();
+    if (!asciiAsIs_) {
+        widened_.assign(ascii.begin(), ascii.end());
+        return Text(widened_);
+    }
+    char* const out = Grow(ascii.size() + 2);
+    if (!ascii.empty()) std::memcpy(out, ascii.data(), ascii.size());
+    BlankBreaks(out, out + ascii.size());
+    out[ascii.size()] = '\r';
+    out[ascii.size() + 1] = '\n';
+}
+
+void TEncodedLines::Text(std::u16string_view text) {
+    if (std::any_of(text.begin(), text.end(), IsBreakUnit)) {
+        blanked_.assign(text);
+        std::replace_if(blanked_.begin(), blanked_.end(), IsBreakUnit, u' ');
+        text = blanked_;
+    }
+    if (asciiAsIs_ && IsAscii(text)) {
+        char* const out = Grow(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i]);
+    } else {
+        encoded_.clear();
+        unencodable_ = utf8_ ? AppendUtf8(encoded_, text) : AppendAnsi(encoded_, text);
+        if (unencodable_ != 0) return;
+        if (!encoded_.empty()) std::memcpy(Grow(encoded_.size()), encoded_.data(), encoded_.size());
+    }
+    std::memcpy(Grow(2), "\r\n", 2);
 }
 
 void TTextFileWriter::Restart() {

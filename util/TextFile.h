@@ -114,6 +114,86 @@ TReadResult ReadTextLines(std::string_view bytes, std::size_t block,
                           const std::function<void(const TTextStart&)>& start,
                           const std::function<void(std::u16string_view)>& line);
 
+class TInFile;
+
+// Bytes held for a piece of work, kept from piece to piece: filled without being cleared first.
+class TByteBuffer {
+public:
+    std::string_view View() const { return {data_.get(), size_}; }
+    std::size_t Size() const { return size_; }
+    void Clear() { size_ = 0; }
+    // Room for n more bytes at the end, which the caller fills and then adds with Added.
+    char* Room(std::size_t n);
+    void Added(std::size_t n) { size_ += n; }
+    void Cut(std::size_t size) { size_ = size; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
+// A text read in pieces of whole lines, for a reader that cuts the pieces into lines and decodes
+// them itself, on several threads at once: the pieces of a text in UTF-8 or in a code page of the
+// ANSI table, in whose bytes a CR, LF or NUL stands only for itself. The lines of the pieces are
+// the lines ReadTextLines hands over: a piece holds whole lines, each with its break (CR LF, CR or
+// LF), except that the text's last line may lack one; a NUL ends the text, which then ends with
+// the line before it; the signature is not part of the first piece.
+class TTextPieces {
+public:
+    TTextPieces();
+    ~TTextPieces();
+    TTextPieces(const TTextPieces&) = delete;
+    TTextPieces& operator=(const TTextPieces&) = delete;
+
+    // Opens a file and reads its first bytes: Read, else NotFound, Failed or OutOfMemory, as
+    // ReadTextLines would have ended. A file of fewer than `from` bytes is not read at all, nor
+    // Pieceable.
+    TReadResult Open(const std::u16string& fileName, std::uint64_t from = 0);
+    // The same for bytes in memory.
+    TReadResult Open(std::string_view bytes, std::uint64_t from = 0);
+    // What a reader of lines learns before the first line (valid until the first Next).
+    const TTextStart& Start() const { return start_; }
+    // Whether the text can be read in pieces: it is not UTF-16, nor in a code page the system
+    // has to decode as a whole. Otherwise ReadTextLines reads it.
+    bool Pieceable() const { return pieceable_; }
+    // Puts the next whole lines into piece, reading about `size` more bytes for them (the lines
+    // may make a piece longer or shorter), and true; false, with piece empty, once the text has
+    // ended or could not be read further (Result says which).
+    bool Next(TByteBuffer& piece, std::size_t size);
+    // How the reading ended, once Next has said false: Read, StoppedAtNul, Failed (a read error,
+    // or the file changed while it was read) or OutOfMemory.
+    TReadResult Result() const { return result_; }
+
+    // Whether a line of ASCII bytes is its own text here, and the text of a line's bytes, into
+    // out, which has room for one unit per byte; returns the end written.
+    bool AsciiAsIs() const { return asciiAsIs_; }
+    bool Utf8() const { return utf8_; }
+    char16_t* Decode(std::string_view bytes, char16_t* out) const;
+
+private:
+    // Up to n bytes of the text into out, its first bytes from head_; the number read, or -1 for
+    // a read error. ReadSource reads past the head, from the file or the memory.
+    std::ptrdiff_t Read(char* out, std::size_t n);
+    std::ptrdiff_t ReadSource(char* out, std::size_t n);
+    // What follows a NUL that ends the text: StoppedAtNul unless it is only padding.
+    void ReadPastNul(std::string_view rest);
+    bool Begin();
+
+    std::unique_ptr<TInFile> file_;
+    std::string_view memory_;
+    std::uint64_t total_ = 0;
+    TTextStart start_;
+    std::string head_;  // the first bytes, the signature included
+    std::size_t headAt_ = 0; // how much of head_ the text has taken
+    std::string carry_; // the bytes of a line not ended when the last piece was cut
+    const TAnsiTable* ansi_ = nullptr;
+    bool pieceable_ = false, asciiAsIs_ = false, utf8_ = false;
+    bool sourceEnded_ = false; // the file or memory has nothing more to read
+    bool textEnded_ = false;   // nor has the text, past what Next holds: the end, or a NUL
+    bool ended_ = false;       // Next has handed over the last piece
+    TReadResult result_ = TReadResult::Read;
+};
+
 // Writes every line followed by CR LF: as UTF-8 with its signature, or in the ANSI code page
 // without one. The file is replaced in one step once the new content is complete and on the disk
 // (TReplacement): false when anything failed, and then the file is exactly as it was before the
@@ -133,6 +213,35 @@ bool SaveTextLines(const std::u16string& fileName, std::size_t count,
                    char32_t* unencodable = nullptr);
 
 class TReplacement;
+
+// Lines encoded into memory as TTextFileWriter writes them, for a writer that makes a file's lines
+// in pieces, perhaps on several threads, and hands each piece to TTextFileWriter::Encoded in
+// order. A character the encoding cannot hold is kept out as the file writer keeps it out: the
+// first one is remembered (Unencodable), its line and every later one are dropped. Memory running
+// out comes out as std::bad_alloc.
+class TEncodedLines {
+public:
+    // Empties it, for lines in UTF-8 or in the ANSI code page; what it allocated stays for reuse.
+    void Start(bool utf8);
+    // One line and its CR LF, a CR, LF or NUL inside it written as a blank.
+    void Line(TLineToWrite line);
+    std::string_view Bytes() const { return {bytes_.get(), size_}; }
+    char32_t Unencodable() const { return unencodable_; }
+
+private:
+    void Text(std::u16string_view text);
+    // Room for n more bytes at the end, where the caller then writes them.
+    char* Grow(std::size_t n);
+
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0, capacity_ = 0;
+    std::string encoded_;
+    bool utf8_ = false;
+    bool asciiAsIs_ = false;
+    char32_t unencodable_ = 0;
+    std::u16string widened_;
+    std::u16string blanked_;
+};
 
 // A text file written line by line as the lines are made, in the form SaveTextLines writes: each
 // line is encoded into a chunk of memory, and a full chunk goes to the new file, which replaces the
@@ -161,6 +270,9 @@ public:
         else
             Ascii(line.Ascii());
     }
+    // Lines encoded beforehand (TEncodedLines), in the order they are to stand in the file: the
+    // same as handing them to Line one by one.
+    void Encoded(const TEncodedLines& lines);
     // Drops every line written so far: the file begins again.
     void Restart();
     // Writes what is left and puts the file in place; true when it is. False, and the old file as

@@ -148,6 +148,59 @@ TEST(OutOfMemory, ComposingOrSavingNeverWritesPartOfTheFile) {
     });
 }
 
+// The same with the order list written in pieces of a few entries on helper threads, as a large
+// store is: memory runs out in a helper composing a piece, in the thread that puts the pieces
+// into the file or the buffer, or when a helper is started (it then is not, and the others do its
+// share). Pieces made before the failure may be in the buffer; the file is never written.
+TEST(OutOfMemory, ComposingInPiecesOnThreadsNeverWritesPartOfTheFile) {
+    TScratchFolder dir;
+    const std::u16string file = (dir / "JWC_TEMP.TXT").u16string();
+    const std::string original = Selection();
+    WriteBytes(dir / "JWC_TEMP.TXT", original);
+    TJGdata source;
+    ASSERT_TRUE(source.OpenTempFile(file));
+    source.Sharing.threads = 3;
+    source.Sharing.writeFrom = 0;
+    source.Sharing.writePiece = 50;
+    const auto compose = [&](TJGdata& jg, bool stream) {
+        jg.S_Init();
+        if (stream) jg.StreamTempFile(file);
+        jg.SendMem(u"hd");
+        jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+        return jg.SaveTempFile(file);
+    };
+    TJGdata plain = source;
+    ASSERT_TRUE(compose(plain, false));
+    const std::string expected = ReadBytes(dir / "JWC_TEMP.TXT");
+    WriteBytes(dir / "JWC_TEMP.TXT", original);
+
+    for (const bool stream : {true, false}) {
+        SCOPED_TRACE(stream ? "streamed" : "buffered");
+        SweepUntilThrough([&](long n) {
+            TJGdata jg = source;
+            bool saved = false;
+            {
+                TOutOfMemoryAfter limit(n);
+                saved = compose(jg, stream);
+            }
+            const std::string now = ReadBytes(dir / "JWC_TEMP.TXT");
+            if (saved) {
+                EXPECT_EQ(now, expected) << n;
+                EXPECT_FALSE(jg.OutOfMemory) << n;
+                WriteBytes(dir / "JWC_TEMP.TXT", original);
+            } else {
+                EXPECT_EQ(now, original) << n;
+                EXPECT_TRUE(jg.OutOfMemory) << n;
+            }
+            EXPECT_EQ(std::distance(test::fs::directory_iterator(dir.Path()),
+                                    test::fs::directory_iterator()),
+                      1)
+                << "a new file left beside the old one at " << n;
+            return saved && !test::AllocationFailed();
+        });
+    }
+}
+
 TEST(OutOfMemory, TheWindowSaysSoAndWritesNothing) {
     TScratchFolder dir;
     const std::string original = Selection(true);
