@@ -376,6 +376,13 @@ TRecordRates StartTempText(TJGdata& g, TFileParser& parser, const TTextStart& st
 // How the reading of an exchange file ended, into the store: true when the whole text was
 // parsed; otherwise TempRead (and OutOfMemory) say why.
 bool EndTempText(TJGdata& g, TReadResult result) {
+    // The pages written past each array's end are not needed: the last 2 MB page held whole where
+    // the arrays have large ones, and the pages the helpers wrote ahead. The circle array and the
+    // order list keep theirs, as the tool's circles go there next.
+    g.ForEachKind([](int kind, int, const auto& array) {
+        if (kind != EntKindCircle)
+            ReleaseUnusedPages(array.data() + array.size(), array.data() + array.capacity());
+    });
     switch (result) {
     case TReadResult::Read:
         TTempParser<char>::EndOfFile(g);

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace k802 {
 namespace {
@@ -95,6 +98,31 @@ TEST(EscapePressed, ReadsTheInstalledSource) {
 #ifndef _WIN32
     EXPECT_FALSE(EscapePressed()); // no keyboard to read here
 #endif
+}
+
+// Only whole pages inside the range are handed back: a byte of a page the range shares with live
+// data keeps its value, whatever the range's alignment.
+TEST(ReleaseUnusedPages, KeepsEveryByteOutsideTheRange) {
+    constexpr std::size_t kBytes = 5 * 4096 * 4;
+    for (const std::size_t from :
+         {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4097}}) {
+        std::vector<unsigned char> bytes(kBytes, 0xA5);
+        const std::size_t to = kBytes - from - 3;
+        ReleaseUnusedPages(bytes.data() + from, bytes.data() + to);
+        for (std::size_t i = 0; i < kBytes; ++i) {
+            if (i >= from && i < to) {
+                ASSERT_TRUE(bytes[i] == 0xA5 || bytes[i] == 0) << i;
+            } else {
+                ASSERT_EQ(bytes[i], 0xA5) << "byte " << i << " of a range from " << from;
+            }
+        }
+#ifdef __linux__
+        EXPECT_GE(std::count(bytes.begin(), bytes.end(), 0), 4096) << "nothing handed back";
+#endif
+        // What was handed back is memory like any other once written again.
+        std::fill(bytes.begin(), bytes.end(), 1);
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 1), static_cast<std::ptrdiff_t>(kBytes));
+    }
 }
 
 } // namespace

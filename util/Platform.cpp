@@ -189,6 +189,18 @@ void AdviseLargePages(const void* data, std::size_t bytes) noexcept {
 #endif
 }
 
+void ReleaseUnusedPages(const void* from, const void* to) noexcept {
+#ifdef __linux__
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) / page * page;
+    if (start < end) madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
 bool EscapePressed() {
     const std::function<bool()>& source = EscapeSource();
     if (source) {

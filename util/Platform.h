@@ -50,6 +50,11 @@ void ReturnFreedMemory() noexcept;
 // only as it is written.
 void AdviseLargePages(const void* data, std::size_t bytes) noexcept;
 
+// Hands back to the system the whole pages inside [from, to), memory allocated but holding no
+// object (a vector's room past its end), so that what was written there ahead of need stops
+// counting; the pages read as zeros when written again. Elsewhere than Linux it does nothing.
+void ReleaseUnusedPages(const void* from, const void* to) noexcept;
+
 // The Escape key held down right now, read from the keyboard state, not from a message queue.
 bool EscapePressed();
 // Where EscapePressed reads the key from: a window front end without a Windows keyboard state
