@@ -222,11 +222,11 @@ private:
 // and written by the calling thread alone, as starting threads would cost them more than it gives.
 // The defaults suit the tool; a test sets tiny pieces to cut a small file at every place.
 struct TWorkSharing {
-    int threads = 0;                    // in all, the calling one included; 0: WorkThreads()
-    std::size_t readFrom = 1u << 20;    // an exchange file of fewer bytes is read by one thread
-    std::size_t readPiece = 32u << 10;  // bytes of the exchange file per piece of work
-    int writeFrom = 20000;              // a store of fewer order entries is written by one
-    int writePiece = 4096;              // order entries per piece of work
+    int threads = 0;                   // in all, the calling one included; 0: WorkThreads()
+    std::size_t readFrom = 1u << 20;   // an exchange file of fewer bytes is read by one thread
+    std::size_t readPiece = 32u << 10; // bytes of the exchange file per piece of work
+    int writeFrom = 20000;             // a store of fewer order entries is written by one
+    int writePiece = 4096;             // order entries per piece of work
 
     // The threads to share among: `threads`, or for 0 WorkThreads(), at most kMaxWorkThreads.
     int Threads() const;

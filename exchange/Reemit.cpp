@@ -35,7 +35,6 @@ const T* Rec(const std::vector<T>& array, int count, int i) {
 
 } // namespace
 
-
 namespace {
 
 using command::TNoLines;

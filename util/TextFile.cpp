@@ -529,8 +529,8 @@ bool TTextPieces::Next(TByteBuffer& piece, std::size_t size) {
             piece.Added(static_cast<std::size_t>(got));
             const std::string_view fresh = piece.View().substr(before);
             if (const void* nul = std::memchr(fresh.data(), 0, fresh.size())) {
-                const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(nul) -
-                                                                piece.View().data());
+                const std::size_t at =
+                    static_cast<std::size_t>(static_cast<const char*>(nul) - piece.View().data());
                 ReadPastNul(piece.View().substr(at + 1));
                 piece.Cut(at);
                 textEnded_ = true;

@@ -183,9 +183,9 @@ private:
     std::string_view memory_;
     std::uint64_t total_ = 0;
     TTextStart start_;
-    std::string head_;  // the first bytes, the signature included
+    std::string head_;       // the first bytes, the signature included
     std::size_t headAt_ = 0; // how much of head_ the text has taken
-    std::string carry_; // the bytes of a line not ended when the last piece was cut
+    std::string carry_;      // the bytes of a line not ended when the last piece was cut
     const TAnsiTable* ansi_ = nullptr;
     bool pieceable_ = false, asciiAsIs_ = false, utf8_ = false;
     bool sourceEnded_ = false; // the file or memory has nothing more to read
