@@ -357,15 +357,12 @@ struct TLoadSinks {
 
 } // namespace
 
-char* TByteBuffer::Room(std::size_t n) {
-    if (capacity_ - size_ < n) {
-        const std::size_t capacity = std::max(size_ + n, 2 * capacity_);
-        auto data = std::make_unique_for_overwrite<char[]>(capacity);
-        if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
-        data_ = std::move(data);
-        capacity_ = capacity;
-    }
-    return data_.get() + size_;
+void TByteBuffer::Enlarge(std::size_t n) {
+    const std::size_t capacity = std::max({size_ + n, 2 * capacity_, std::size_t{4096}});
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
 }
 
 namespace {
@@ -650,17 +647,13 @@ TTextFileWriter::~TTextFileWriter() = default;
 
 bool TTextFileWriter::Open(const std::u16string& fileName, bool utf8) {
     try {
-        // ASCII stands for itself in UTF-8 and in the ANSI code page whenever the loader reads
-        // ASCII as itself; only other lines go through an encoder. Every encoding here is
-        // stateless, so a line encoded on its own gives the bytes it gives inside the whole text.
         utf8_ = utf8;
         unencodable_ = 0;
-        asciiAsIs_ = utf8 || AnsiTable().utf8 || AnsiTable().asciiIdentity;
+        chunk_.Start(utf8);
+        chunk_.Reserve(kChunkRoom);
         file_ = std::make_unique<TReplacement>();
-        if (!buffer_) buffer_ = std::make_unique<char[]>(kChunk);
-        fill_ = 0;
         ok_ = file_->Open(fileName);
-        if (ok_ && utf8) Put("\xEF\xBB\xBF", 3);
+        if (ok_ && utf8) chunk_.Raw("\xEF\xBB\xBF");
         return ok_;
     } catch (const std::bad_alloc&) {
         throw;
@@ -670,20 +663,10 @@ bool TTextFileWriter::Open(const std::u16string& fileName, bool utf8) {
     }
 }
 
-void TTextFileWriter::Put(const char* p, std::size_t n) {
-    while (n > 0) {
-        if (fill_ == kChunk) Flush();
-        const std::size_t k = std::min(n, kChunk - fill_);
-        std::memcpy(buffer_.get() + fill_, p, k);
-        fill_ += k;
-        p += k;
-        n -= k;
-    }
-}
-
 void TTextFileWriter::Flush() {
-    if (ok_ && fill_ > 0) ok_ = file_->Write(buffer_.get(), fill_);
-    fill_ = 0;
+    const std::string_view bytes = chunk_.Bytes();
+    if (ok_ && !bytes.empty()) ok_ = file_->Write(bytes.data(), bytes.size());
+    chunk_.Clear();
 }
 
 namespace {
@@ -703,62 +686,6 @@ void BlankBreaks(char* p, char* end) {
 
 } // namespace
 
-void TTextFileWriter::Ascii(std::string_view ascii) {
-    if (!ok_ || unencodable_ != 0) return;
-    if (asciiAsIs_) {
-        // The usual case, a line and its break straight into the chunk.
-        if (kChunk - fill_ >= ascii.size() + 2) {
-            char* const out = buffer_.get() + fill_;
-            std::memcpy(out, ascii.data(), ascii.size());
-            BlankBreaks(out, out + ascii.size());
-            out[ascii.size()] = '\r';
-            out[ascii.size() + 1] = '\n';
-            fill_ += ascii.size() + 2;
-            return;
-        }
-        while (!ascii.empty()) {
-            if (fill_ == kChunk) Flush();
-            const std::size_t k = std::min(ascii.size(), kChunk - fill_);
-            char* const out = buffer_.get() + fill_;
-            std::memcpy(out, ascii.data(), k);
-            BlankBreaks(out, out + k);
-            fill_ += k;
-            ascii.remove_prefix(k);
-        }
-        Put("\r\n", 2);
-        return;
-    }
-    // A code page where ASCII is not itself: through the encoder like any text.
-    widened_.assign(ascii.begin(), ascii.end());
-    Text(widened_);
-}
-
-void TTextFileWriter::Text(std::u16string_view text) {
-    if (!ok_ || unencodable_ != 0) return;
-    if (std::any_of(text.begin(), text.end(), IsBreakUnit)) {
-        blanked_.assign(text);
-        std::replace_if(blanked_.begin(), blanked_.end(), IsBreakUnit, u' ');
-        text = blanked_;
-    }
-    if (asciiAsIs_ && IsAscii(text)) {
-        while (!text.empty()) {
-            if (fill_ == kChunk) Flush();
-            const std::size_t k = std::min(text.size(), kChunk - fill_);
-            char* const out = buffer_.get() + fill_;
-            for (std::size_t i = 0; i < k; ++i) out[i] = static_cast<char>(text[i]);
-            fill_ += k;
-            text.remove_prefix(k);
-        }
-    } else {
-        encoded_.clear();
-        unencodable_ = utf8_ ? AppendUtf8(encoded_, text) : AppendAnsi(encoded_, text);
-        // The file will not be put in place: the rest is not worth writing.
-        if (unencodable_ != 0) return;
-        Put(encoded_.data(), encoded_.size());
-    }
-    Put("\r\n", 2);
-}
-
 void TTextFileWriter::Encoded(const TEncodedLines& lines) {
     if (!ok_ || unencodable_ != 0) return;
     const std::string_view bytes = lines.Bytes();
@@ -767,28 +694,33 @@ void TTextFileWriter::Encoded(const TEncodedLines& lines) {
         Flush();
         if (ok_) ok_ = file_->Write(bytes.data(), bytes.size());
     } else {
-        Put(bytes.data(), bytes.size());
+        chunk_.Raw(bytes);
+        if (chunk_.Bytes().size() >= kChunk) Flush();
     }
     unencodable_ = lines.Unencodable();
 }
 
 void TEncodedLines::Start(bool utf8) {
-    size_ = 0;
+    // ASCII stands for itself in UTF-8 and in the ANSI code page whenever the loader reads ASCII
+    // as itself; only other lines go through an encoder. Every encoding here is stateless, so a
+    // line encoded on its own gives the bytes it gives inside the whole text.
+    bytes_.Clear();
     utf8_ = utf8;
     asciiAsIs_ = utf8 || AnsiTable().utf8 || AnsiTable().asciiIdentity;
     unencodable_ = 0;
 }
 
+void TEncodedLines::Reserve(std::size_t bytes) {
+    if (bytes > bytes_.Size()) bytes_.Room(bytes - bytes_.Size());
+}
+
+void TEncodedLines::Raw(std::string_view bytes) {
+    if (!bytes.empty()) std::memcpy(Grow(bytes.size()), bytes.data(), bytes.size());
+}
+
 char* TEncodedLines::Grow(std::size_t n) {
-    if (capacity_ - size_ < n) {
-        const std::size_t capacity = std::max({n + size_, 2 * capacity_, std::size_t{4096}});
-        auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-        if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
-        bytes_ = std::move(bytes);
-        capacity_ = capacity;
-    }
-    char* const at = bytes_.get() + size_;
-    size_ += n;
+    char* const at = bytes_.Room(n);
+    bytes_.Added(n);
     return at;
 }
 
@@ -826,10 +758,10 @@ void TEncodedLines::Text(std::u16string_view text) {
 }
 
 void TTextFileWriter::Restart() {
-    fill_ = 0;
+    chunk_.Start(utf8_);
     unencodable_ = 0; // it was in a line now dropped
     if (ok_) ok_ = file_->Rewind();
-    if (ok_ && utf8_) Put("\xEF\xBB\xBF", 3);
+    if (ok_ && utf8_) chunk_.Raw("\xEF\xBB\xBF");
 }
 
 bool TTextFileWriter::Commit() {
@@ -848,7 +780,7 @@ bool TTextFileWriter::Commit() {
 void TTextFileWriter::Discard() noexcept {
     file_.reset();
     ok_ = false;
-    fill_ = 0;
+    chunk_.Clear();
 }
 
 } // namespace k802

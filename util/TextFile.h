@@ -123,11 +123,16 @@ public:
     std::size_t Size() const { return size_; }
     void Clear() { size_ = 0; }
     // Room for n more bytes at the end, which the caller fills and then adds with Added.
-    char* Room(std::size_t n);
+    char* Room(std::size_t n) {
+        if (capacity_ - size_ < n) Enlarge(n);
+        return data_.get() + size_;
+    }
     void Added(std::size_t n) { size_ += n; }
     void Cut(std::size_t size) { size_ = size; }
 
 private:
+    void Enlarge(std::size_t n);
+
     std::unique_ptr<char[]> data_;
     std::size_t size_ = 0, capacity_ = 0;
 };
@@ -223,18 +228,23 @@ class TEncodedLines {
 public:
     // Empties it, for lines in UTF-8 or in the ANSI code page; what it allocated stays for reuse.
     void Start(bool utf8);
+    // Empties it of its bytes only: the encoding and an unencodable character stay.
+    void Clear() { bytes_.Clear(); }
+    // Room for `bytes` in all before it must move.
+    void Reserve(std::size_t bytes);
     // One line and its CR LF, a CR, LF or NUL inside it written as a blank.
     void Line(TLineToWrite line);
-    std::string_view Bytes() const { return {bytes_.get(), size_}; }
+    // Bytes already encoded, such as a signature, as they are.
+    void Raw(std::string_view bytes);
+    std::string_view Bytes() const { return bytes_.View(); }
     char32_t Unencodable() const { return unencodable_; }
 
 private:
     void Text(std::u16string_view text);
-    // Room for n more bytes at the end, where the caller then writes them.
+    // Room for n more bytes at the end, counted as written, where the caller then writes them.
     char* Grow(std::size_t n);
 
-    std::unique_ptr<char[]> bytes_;
-    std::size_t size_ = 0, capacity_ = 0;
+    TByteBuffer bytes_;
     std::string encoded_;
     bool utf8_ = false;
     bool asciiAsIs_ = false;
@@ -244,10 +254,10 @@ private:
 };
 
 // A text file written line by line as the lines are made, in the form SaveTextLines writes: each
-// line is encoded into a chunk of memory, and a full chunk goes to the new file, which replaces the
-// old one in one step on Commit (TReplacement). Nothing is held but the chunk. After a failure
-// the lines that follow are dropped and Commit reports it. Memory running out comes out as
-// std::bad_alloc; the new file is then given up when the writer goes.
+// line is encoded into a chunk of memory (TEncodedLines), and a full chunk goes to the new file,
+// which replaces the old one in one step on Commit (TReplacement). Nothing is held but the chunk.
+// After a failure the lines that follow are dropped and Commit reports it. Memory running out comes
+// out as std::bad_alloc; the new file is then given up when the writer goes.
 //
 // A character the encoding cannot hold is never written in place of another: the writer
 // remembers the first (Unencodable), drops the lines that follow, and Commit leaves the old file
@@ -265,10 +275,10 @@ public:
     // One line and its CR LF. A CR, LF or NUL inside the line is written as a blank, so that the
     // line reads back as one line.
     void Line(TLineToWrite line) {
-        if (line.Wide())
-            Text(line.Text());
-        else
-            Ascii(line.Ascii());
+        if (!ok_ || unencodable_ != 0) return;
+        chunk_.Line(line);
+        unencodable_ = chunk_.Unencodable();
+        if (chunk_.Bytes().size() >= kChunk) Flush();
     }
     // Lines encoded beforehand (TEncodedLines), in the order they are to stand in the file: the
     // same as handing them to Line one by one.
@@ -288,22 +298,17 @@ public:
     char32_t Unencodable() const { return unencodable_; }
 
 private:
+    // A chunk goes to the file once it holds kChunk bytes; its room past them takes the line that
+    // crossed the mark, unless that line is a long one, without the chunk moving.
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
-    void Ascii(std::string_view ascii);
-    void Text(std::u16string_view text);
-    void Put(const char* p, std::size_t n);
+    static constexpr std::size_t kChunkRoom = kChunk + kChunk / 16;
     void Flush();
 
     std::unique_ptr<TReplacement> file_;
-    std::unique_ptr<char[]> buffer_;
-    std::size_t fill_ = 0;
+    TEncodedLines chunk_;
     bool ok_ = false;
     bool utf8_ = false;
-    bool asciiAsIs_ = false;
     char32_t unencodable_ = 0;
-    std::string encoded_;
-    std::u16string widened_;
-    std::u16string blanked_;
 };
 
 } // namespace k802
