@@ -27,17 +27,6 @@ using command::TEmitter;
 
 namespace command {
 
-namespace {
-
-// The live record i of a kind array, or nullptr for an index outside it.
-template <class T>
-const T* Rec(const std::vector<T>& array, int count, int i) {
-    if (i < 0 || i >= count || static_cast<size_t>(i) >= array.size()) return nullptr;
-    return &array[static_cast<size_t>(i)];
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- the shapes of the lines
 
 // The shape of the attribute commands: nothing when value is the one sent last and no resend is

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace k802::command {
 
@@ -36,6 +37,13 @@ struct TSentMemory {
     static TSentMemory Of(const TJGdata& g) noexcept;
     void Into(TJGdata& g) const noexcept;
 };
+
+// The live record i of a kind array, or nullptr for an index outside it.
+template <class T>
+const T* Rec(const std::vector<T>& array, int count, int i) {
+    if (i < 0 || i >= count || static_cast<size_t>(i) >= array.size()) return nullptr;
+    return &array[static_cast<size_t>(i)];
+}
 
 // The order entries that name something: EntN, within the order list's length.
 inline int LiveEntries(const TJGdata& jg) {

@@ -20,20 +20,10 @@ namespace k802 {
 
 using command::LiveEntries;
 using command::PutLine;
+using command::Rec;
 using command::TEmitter;
 using command::TOverrides;
 using command::TSentMemory;
-
-namespace {
-
-// The live record i of a kind array, or nullptr for an index outside it.
-template <class T>
-const T* Rec(const std::vector<T>& array, int count, int i) {
-    if (i < 0 || i >= count || static_cast<size_t>(i) >= array.size()) return nullptr;
-    return &array[static_cast<size_t>(i)];
-}
-
-} // namespace
 
 namespace {
 
