@@ -4,10 +4,13 @@
 #   - the load before the window and the write after OK (bench/k802-phases), held to one processor
 #     (taskset -c 0, and the last processor too: the first often serves the machine's interrupts
 #     and other work, and a run held to it alone is slower than one held to another) and to two
-#     (taskset -c 0,1), and to all of them where there are more;
+#     (taskset -c 0,1), and to all of them where there are more; the write also in its two parts,
+#     the commands made and the file closed (fsync, and the rename that frees the old file), as
+#     the disk does the second part alike however many processors wait for it;
 #   - k802-batch end to end beside mawk rewriting the same file (bench/rewrite.awk), and k802-batch
 #     held to one processor;
-#   - k802-batch's peak memory against the size of the file;
+#   - k802-batch's peak memory against the size of the file, and beside it the bytes the records
+#     themselves take after the conversion, the least any run can hold;
 #   - k802-batch on the sample (examples/JWC_TEMP.TXT), which is too small to be shared.
 # Every figure is the median of RUNS runs (SAMPLE_RUNS for the sample), the commands taking turns
 # run after run so that a busy machine slows them alike; the load average is printed before and
@@ -50,14 +53,21 @@ timed() {
     }
     echo "$name $(cat "$work/t")" >>"$work/results"
 }
-# One run of k802-phases: appends "load-NAME seconds" and "write-NAME seconds".
+# One run of k802-phases: appends "STEP-NAME seconds" for the load, the write, and the write's two
+# parts, the commands made (compose) and the file closed (close: fsync and rename), and the
+# records' bytes (in the place of a peak).
 phase() {
     local name=$1
     shift
     "$@" "$phases" "$work/1m.txt" "$work/phases-out.txt" >"$work/p"
-    read -r _ load _ write _ _ <"$work/p"
-    echo "load-$name $load 0" >>"$work/results"
-    echo "write-$name $write 0" >>"$work/results"
+    read -r _ load _ write _ close _ _ _ records <"$work/p"
+    {
+        echo "load-$name $load 0"
+        echo "write-$name $write 0"
+        echo "compose-$name $(awk -v w="$write" -v c="$close" 'BEGIN { print w - c }') 0"
+        echo "close-$name $close 0"
+        echo "records 0 $((records / 1024))"
+    } >>"$work/results"
 }
 batch() { # folder, then the command that runs k802-batch on it
     cp "$work/1m.txt" "$1/JWC_TEMP.TXT"
@@ -98,21 +108,25 @@ done
 
 echo
 echo "== 1,000,000 entities (100,000 points, 100,000 markers), CP932, $(awk -v s="$size" 'BEGIN { printf "%.1f MB", s / 1e6 }'); medians of $runs interleaved runs"
-for step in load write; do
+for step in load write compose close; do
     more=""
     [ "$cores" -le 2 ] || more=${wall[$step-$cores]}
-    awk -v s="$step" -v a="${wall[$step-1]}" -v l="${wall[$step-1last]}" -v b="${wall[$step-2]}" \
+    label=$step
+    [ "$step" = compose ] && label="  of which the commands"
+    [ "$step" = close ] && label="  and the file's close"
+    awk -v s="$label" -v a="${wall[$step-1]}" -v l="${wall[$step-1last]}" -v b="${wall[$step-2]}" \
         -v c="$more" -v n="$cores" 'BEGIN {
-        printf "  %-5s 1 processor (the first) %6.3f s, (the last) %6.3f s   2 processors %6.3f s   %.2fx, %.2fx", s, a, l, b, a / b, l / b
+        printf "  %-24s 1 processor (the first) %6.3f s, (the last) %6.3f s   2 processors %6.3f s   %.2fx, %.2fx", s, a, l, b, a / b, l / b
         if (c != "") printf "   %d processors %6.3f s   %.2fx, %.2fx", n, c, a / c, l / c
         printf "\n" }'
 done
 awk -v n="${wall[new]}" -v one="${wall[new-1]}" -v m="${wall[mawk]}" -v o="${wall[old]:-}" \
-    -v p="${peak[new]}" -v po="${peak[old]:-}" -v s="$size" 'BEGIN {
+    -v p="${peak[new]}" -v po="${peak[old]:-}" -v r="${peak[records]}" -v s="$size" 'BEGIN {
         printf "  k802-batch %6.3f s, held to one processor %6.3f s (%.2fx)\n", n, one, one / n
         printf "  mawk       %6.3f s   k802-batch / mawk: %.3f\n", m, n / m
         if (o != "") printf "  baseline   %6.3f s   baseline / mawk: %.3f   throughput %.2fx the baseline'"'"'s\n", o, o / m, o / n
         printf "  peak memory of k802-batch %.1f MB = %.2f x the file\n", p / 1024, p * 1024 / s
+        printf "  the records after the conversion, count times size, %.1f MB = %.2f x the file\n", r / 1024, r * 1024 / s
         if (po != "") printf "  peak memory of the baseline %.1f MB = %.2f x the file\n", po / 1024, po * 1024 / s }'
 echo "== the sample (examples/JWC_TEMP.TXT), medians of $sampleRuns runs"
 awk -v n="${wall[sample-new]}" -v o="${wall[sample-old]:-}" 'BEGIN {
