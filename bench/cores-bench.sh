@@ -125,9 +125,9 @@ awk -v n="${wall[new]}" -v one="${wall[new-1]}" -v m="${wall[mawk]}" -v o="${wal
         printf "  k802-batch %6.3f s, held to one processor %6.3f s (%.2fx)\n", n, one, one / n
         printf "  mawk       %6.3f s   k802-batch / mawk: %.3f\n", m, n / m
         if (o != "") printf "  baseline   %6.3f s   baseline / mawk: %.3f   throughput %.2fx the baseline'"'"'s\n", o, o / m, o / n
-        printf "  peak memory of k802-batch %.1f MB = %.2f x the file\n", p / 1024, p * 1024 / s
-        printf "  the records after the conversion, count times size, %.1f MB = %.2f x the file\n", r / 1024, r * 1024 / s
-        if (po != "") printf "  peak memory of the baseline %.1f MB = %.2f x the file\n", po / 1024, po * 1024 / s }'
+        printf "  peak memory of k802-batch %.1f MB = %.2f x the file\n", p * 1024 / 1e6, p * 1024 / s
+        printf "  the records after the conversion, count times size, %.1f MB = %.2f x the file\n", r * 1024 / 1e6, r * 1024 / s
+        if (po != "") printf "  peak memory of the baseline %.1f MB = %.2f x the file\n", po * 1024 / 1e6, po * 1024 / s }'
 echo "== the sample (examples/JWC_TEMP.TXT), medians of $sampleRuns runs"
 awk -v n="${wall[sample-new]}" -v o="${wall[sample-old]:-}" 'BEGIN {
     printf "  k802-batch %.2f ms", n * 1000
