@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 namespace k802 {
@@ -106,6 +107,28 @@ TEST(OutOfMemory, ReadingAnExchangeFileSaysItWasNotReadWhole) {
     EXPECT_GT(through, 10);
 }
 
+// After a try at writing the command file with memory failing from allocation n on: the store
+// says whether memory ran out, and JWC_TEMP.TXT is the whole command file (put back as the host
+// wrote it for the next try) or as the host wrote it, with no other file beside the folder's
+// `files`.
+void ExpectWholeOrAsItWas(const TScratchFolder& dir, const TJGdata& jg, bool saved,
+                          const std::string& expected, const std::string& original,
+                          std::ptrdiff_t files, long n) {
+    const std::string now = ReadBytes(dir / "JWC_TEMP.TXT");
+    if (saved) {
+        EXPECT_EQ(now, expected) << n;
+        EXPECT_FALSE(jg.OutOfMemory) << n;
+        WriteBytes(dir / "JWC_TEMP.TXT", original);
+    } else {
+        EXPECT_EQ(now, original) << n;
+        EXPECT_TRUE(jg.OutOfMemory) << n;
+    }
+    EXPECT_EQ(
+        std::distance(test::fs::directory_iterator(dir.Path()), test::fs::directory_iterator()),
+        files)
+        << "a new file left beside the old one at " << n;
+}
+
 TEST(OutOfMemory, ComposingOrSavingNeverWritesPartOfTheFile) {
     TScratchFolder dir;
     const std::u16string file = (dir / "JWC_TEMP.TXT").u16string();
@@ -131,19 +154,7 @@ TEST(OutOfMemory, ComposingOrSavingNeverWritesPartOfTheFile) {
             jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
             saved = jg.SaveTempFile(file);
         }
-        const std::string now = ReadBytes(dir / "JWC_TEMP.TXT");
-        if (saved) {
-            EXPECT_EQ(now, expected) << n;
-            EXPECT_FALSE(jg.OutOfMemory) << n;
-            WriteBytes(dir / "JWC_TEMP.TXT", original);
-        } else {
-            EXPECT_EQ(now, original) << n;
-            EXPECT_TRUE(jg.OutOfMemory) << n;
-        }
-        EXPECT_EQ(
-            std::distance(test::fs::directory_iterator(dir.Path()), test::fs::directory_iterator()),
-            2)
-            << "a new file left beside the old one at " << n;
+        ExpectWholeOrAsItWas(dir, jg, saved, expected, original, 2, n);
         return saved && !test::AllocationFailed();
     });
 }
@@ -183,19 +194,7 @@ TEST(OutOfMemory, ComposingInPiecesOnThreadsNeverWritesPartOfTheFile) {
                 TOutOfMemoryAfter limit(n);
                 saved = compose(jg, stream);
             }
-            const std::string now = ReadBytes(dir / "JWC_TEMP.TXT");
-            if (saved) {
-                EXPECT_EQ(now, expected) << n;
-                EXPECT_FALSE(jg.OutOfMemory) << n;
-                WriteBytes(dir / "JWC_TEMP.TXT", original);
-            } else {
-                EXPECT_EQ(now, original) << n;
-                EXPECT_TRUE(jg.OutOfMemory) << n;
-            }
-            EXPECT_EQ(std::distance(test::fs::directory_iterator(dir.Path()),
-                                    test::fs::directory_iterator()),
-                      1)
-                << "a new file left beside the old one at " << n;
+            ExpectWholeOrAsItWas(dir, jg, saved, expected, original, 1, n);
             return saved && !test::AllocationFailed();
         });
     }
