@@ -28,9 +28,8 @@ using test::WriteBytes;
 // A selection with a little of everything that allocates: texts, a dimension, curves, solids,
 // and enough points and markers that the arrays grow past their first block. The texts are in
 // CP932, as the host writes them ("ＭＳ ゴシック", "円に変換する点"), so that they can be written
-// back.
-// A selection of every kind the store holds; redrawable: only what the tool may answer, without
-// curves, dimensions and solids.
+// back. redrawable: only what the tool may answer, without the curves, the dimension and the
+// solids.
 std::string Selection(bool redrawable = false) {
     std::string text =
         CrLf({"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "lg0", "ly0", "lc1", "lt1", "lw2",
